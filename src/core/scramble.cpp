@@ -1,0 +1,4 @@
+#include "window/tlmain.h"
+
+void tlmain::Scramble() {}
+void tlmain::cb_scramble_Click() {}

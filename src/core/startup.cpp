@@ -1,0 +1,43 @@
+#include "core/tilemod.h"
+#include "toolkit/system.h"
+#include "window/tlmain.h"
+
+#include <filesystem>
+#include <system_error>
+
+void tlmain::Form_Load() {
+    auto& t = tilemod;
+    t.DragIndex = -1;
+    t.MinState = -1;
+    if (tk::app::prevInstance()) tk::app::end(0);
+    t.GridSize = 6;
+    for (int i = 1; i < TraySlots; ++i) tlpcs.load(i);
+
+    const std::string folder = tk::app::path().native();
+    t.SavePath = folder + "/zolta.pzl";
+    t.LibPath = folder + "/lib";
+    // Any name there, even a plain file, counts as the library and is left alone.
+    std::error_code ec;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(t.LibPath, ec))) {
+        std::filesystem::create_directory(t.LibPath, ec);
+        if (ec)
+            tk::app::fatal("Zolta cannot create its picture library folder\n" + t.LibPath +
+                           "\n\n" + ec.message() + ".\n\nThe game needs a folder it can write to.");
+    }
+
+    t.GameType = 'S';
+    t.RightCount = 0;
+    t.GridColor = GridWhite;
+    t.TileCount = int16_t(t.GridSize * t.GridSize);
+    cb_grid.tag = "W";
+    cb_type.tag = "S";
+    t.PuzzleOn = false;
+    t.FindMode = false;
+    fr_cmd.setBackColor(backColor());
+    tlrz.setWidth(520);
+    tlrz.setHeight(390);
+    tlrz.clearPicture();
+    fr_cmd.setTop(0);
+    hlpdoc.print("");
+    hlpdoc.print("Click Here To Close Help");
+}

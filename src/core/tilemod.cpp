@@ -1,0 +1,3 @@
+#include "core/tilemod.h"
+
+TileMod tilemod;

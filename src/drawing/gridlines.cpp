@@ -1,0 +1,4 @@
+#include "window/tlmain.h"
+
+void tlmain::DrawLines() {}
+void tlmain::cb_grid_Click() {}

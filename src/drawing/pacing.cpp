@@ -1,0 +1,22 @@
+#include "drawing/pacing.h"
+
+#include "toolkit/form.h"
+#include "toolkit/system.h"
+
+FramePacer::FramePacer(tk::Form& form, int steps)
+    : form_(form), steps_(steps > 0 ? steps : 1), start_(tk::nowMs()), lastFrame_(start_) {}
+
+void FramePacer::step() {
+    ++done_;
+    if (tk::instantTime() || !form_.isShown()) return;
+    const int64_t due = start_ + int64_t(DurationMs) * done_ / steps_;
+    if (due - lastFrame_ < FrameMs && done_ < steps_) return;
+    tk::repaintNow(form_);
+    const int64_t now = tk::nowMs();
+    if (due > now) tk::sleepMs(int(due - now));
+    lastFrame_ = tk::nowMs();
+}
+
+void FramePacer::finish() {
+    if (!tk::instantTime() && form_.isShown()) tk::repaintNow(form_);
+}

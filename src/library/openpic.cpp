@@ -1,0 +1,3 @@
+#include "window/tlmain.h"
+
+void tlmain::cb_new_Click() {}

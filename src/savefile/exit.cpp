@@ -1,0 +1,18 @@
+#include "core/tilemod.h"
+#include "toolkit/dialogs.h"
+#include "toolkit/screen.h"
+#include "toolkit/system.h"
+#include "window/tlmain.h"
+
+void tlmain::cb_exit_Click() {
+    tilemod.FindMode = false;
+    tk::Screen::setMousePointer(tk::PointerDefault);
+    if (tilemod.PuzzleOn &&
+        tk::msgBox("Save Current Puzzle", tk::MbYesNo | tk::MbIconQuestion, "Save on Exit") ==
+            tk::IdYes)
+        cb_save_Click();
+    tk::app::end(0);
+}
+
+// The window manager's close (Alt+F4 and the like) is the player asking to exit.
+void tlmain::Form_CloseBox() { cb_exit_Click(); }

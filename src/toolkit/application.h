@@ -1,0 +1,18 @@
+// The program's one application object: fonts, style, and the event loop.
+#pragma once
+
+namespace tk {
+
+class Application {
+public:
+    Application(int& argc, char** argv);
+    ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+    int exec();
+};
+
+// The user-interface font stand-in for a design font name, e.g. "MS Sans Serif" or "Arial".
+const char* fontFamilyFor(const char* designName);
+
+} // namespace tk

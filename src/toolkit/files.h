@@ -1,0 +1,25 @@
+// File services the game cannot take from std::filesystem alone.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tk {
+
+// Writes the whole file or nothing: a temporary file beside the target, flushed and checked,
+// then renamed over it. Returns an error description on failure; the old file is untouched.
+std::optional<std::string> writeFileAtomic(const std::filesystem::path& path,
+                                           const std::vector<uint8_t>& bytes);
+
+// Copies src to dst the same way (whole or not at all).
+std::optional<std::string> copyFileAtomic(const std::filesystem::path& src,
+                                          const std::filesystem::path& dst);
+
+// Reads a whole regular file of at most maxBytes. Returns an error description on failure.
+std::optional<std::string> readFile(const std::filesystem::path& path, std::vector<uint8_t>& out,
+                                    std::uintmax_t maxBytes);
+
+} // namespace tk

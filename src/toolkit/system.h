@@ -1,0 +1,55 @@
+// Process services: program folder, single instance, ending, events, random numbers, time.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+
+namespace tk {
+
+// Lets pending window events run once.
+void doEvents();
+
+// Uniform in [0, 1), and reseeding from the clock. Tests may install their own source.
+float rnd();
+void randomize();
+void setRandomSource(std::function<float()> source); // empty = the built-in generator
+
+// Waits without letting events run. Pacing goes through the same clock, so tests and the
+// driver can make every wait instant.
+void sleepMs(int ms);
+int64_t nowMs();
+void setInstantTime(bool instant);
+bool instantTime();
+
+// While one of these lives, mouse and keyboard input to the game's windows is dropped, so a
+// procedure that lets events run cannot be re-entered by the player.
+class InputBlock {
+public:
+    InputBlock();
+    ~InputBlock();
+    InputBlock(const InputBlock&) = delete;
+    InputBlock& operator=(const InputBlock&) = delete;
+    static bool active();
+};
+
+namespace app {
+
+std::filesystem::path path(); // the program's folder
+void setPath(const std::filesystem::path& folder);
+
+// True when another running copy holds the program folder's instance lock. The lock dies with
+// its process, so a copy killed outright never blocks the next start.
+bool prevInstance();
+
+// Ends the program at once. A hook (tests, the driver) may take the end instead; if it returns,
+// the process exits.
+[[noreturn]] void end(int code = 0);
+void setEndHook(std::function<void(int)> hook);
+
+// Tells the player something went wrong and ends with a failure status.
+[[noreturn]] void fatal(const std::string& message);
+
+} // namespace app
+
+} // namespace tk

@@ -1,0 +1,152 @@
+#include "window/design.h"
+
+#include "toolkit/numeric.h"
+#include "window/tlmain.h"
+
+#include <utility>
+
+namespace design {
+namespace {
+
+struct ButtonDesign {
+    tk::CommandButton tlmain::*button;
+    int leftTwips;
+    const char* toolTip;
+    const char* icon;
+};
+
+void hideBox(tk::PictureBox& b, tk::Color back) {
+    b.setVisible(false);
+    b.setBackColor(back);
+}
+
+} // namespace
+
+void applyMain(tlmain& f) {
+    f.setBackColor(0x000000);
+    f.setIcon(tk::Picture::asset("icon_window.svg", 16, 16));
+
+    f.tlrz.setBackColor(BoardPink);
+    f.tlrz.move(146, 109, 520, 390);
+    f.tlrz.MouseDown = [&f](const tk::MouseArgs& a) { f.tlrz_MouseDown(a.button, a.shift, a.x, a.y); };
+
+    hideBox(f.tlrz_s, BoardPink);
+    f.tlrz_s.Click = [&f] { f.tlrz_s_Click(); };
+    hideBox(f.tlblank, BoardPink);
+    hideBox(f.tlpicfull, BoardPink);
+    f.tlpicfull.setAutoSize(true);
+    hideBox(f.pblib, BoardPink);
+
+    tk::PictureBox& slot0 = f.tlpcs.add(0);
+    hideBox(slot0, BoardPink);
+    f.tlpcs.onWire([&f](tk::PictureBox& slot, int index) {
+        slot.MouseDown = [&f, index](const tk::MouseArgs& a) {
+            f.tlpcs_MouseDown(int16_t(index), a.button, a.shift, a.x, a.y);
+        };
+    });
+    f.tlpcs.wire(0);
+
+    hideBox(f.tldrag, BoardPink);
+    f.tldrag.setMouseTransparent(true);
+
+    for (tk::Shape* s : {&f.hlpfr_rz, &f.hlpfr_pcs}) {
+        s->setVisible(false);
+        s->filled = false;
+        s->borderColor = 0x000000FF;
+        s->borderWidth = 2;
+        s->setMouseTransparent(true);
+    }
+    auto frameShape = [](tk::Shape& s, tk::Color c) {
+        s.filled = true;
+        s.fillColor = c;
+        s.bordered = false;
+        s.borderColor = c;
+    };
+    frameShape(f.tlframe_main, FrameDark);
+    frameShape(f.tlframe_border, FrameMauve);
+    frameShape(f.tlframe_inner, FrameDark);
+
+    for (tk::Label* bar : {&f.tlfr_t, &f.tlfr_b, &f.tlfr_l, &f.tlfr_r}) {
+        bar->setVisible(false);
+        bar->backColor = BarRed;
+        bar->opaque = true;
+        bar->move(0, 0, 1, 4);
+    }
+
+    f.fr_cmd.move(224, 0, CommandBarW, CommandBarH);
+    const ButtonDesign buttons[] = {
+        {&tlmain::cb_new, 0, "Open Image", "icon_new.svg"},
+        {&tlmain::cb_lib, 411, "Image Library", "icon_lib.svg"},
+        {&tlmain::cb_load, 822, "Open Saved Game", "icon_load.svg"},
+        {&tlmain::cb_save, 1233, "Save Current Game", "icon_save.svg"},
+        {&tlmain::cb_type, 1644, "Change Game Type", "type_drag.svg"},
+        {&tlmain::cb_grid, 2055, "Set Grid Color", "grid_black_lines.svg"},
+        {&tlmain::cb_resize, 2466, "Set Number of Pieces", "icon_resize.svg"},
+        {&tlmain::cb_scramble, 2877, "Scramble Pieces", "icon_scramble.svg"},
+        {&tlmain::cb_full, 3288, "Display Full Image", "icon_full.svg"},
+        {&tlmain::cb_help, 3699, "Find Tile Position", "icon_help.svg"},
+        {&tlmain::cb_helpdoc, 4110, "View Help", "icon_helpdoc.svg"},
+        {&tlmain::cb_min, 4521, "Minimize Game", "icon_min.svg"},
+        {&tlmain::cb_exit, 4935, "Exit Game", "icon_exit.svg"},
+    };
+    int tab = 0;
+    for (const ButtonDesign& d : buttons) {
+        tk::CommandButton& b = f.*d.button;
+        b.move(tk::twipsToPixels(float(d.leftTwips)), tk::twipsToPixels(15),
+               tk::twipsToPixels(330), tk::twipsToPixels(330));
+        b.setToolTip(d.toolTip);
+        const bool small = std::string(d.icon).rfind("grid_", 0) == 0;
+        b.setPicture(tk::Picture::asset(d.icon, small ? 16 : 18, small ? 16 : 18));
+        b.setTabIndex(tab++);
+    }
+    f.cb_grid.setPicture(tk::Picture::asset("grid_black_lines.svg", 16, 16));
+    f.cb_lib.dragIcon = tk::Picture::asset("grid_black_lines.svg", 16, 16);
+    f.cb_new.dragIcon = tk::Picture::asset("grid_white_lines.svg", 16, 16);
+    f.cb_type.dragIcon = tk::Picture::asset("type_drag.svg", 18, 18);
+    f.cb_help.dragIcon = tk::Picture::asset("cursor_help.svg", 32, 32);
+
+    f.cb_new.Click = [&f] { f.cb_new_Click(); };
+    f.cb_lib.Click = [&f] { f.cb_lib_Click(); };
+    f.cb_load.Click = [&f] { f.cb_load_Click(); };
+    f.cb_save.Click = [&f] { f.cb_save_Click(); };
+    f.cb_type.Click = [&f] { f.cb_type_Click(); };
+    f.cb_grid.Click = [&f] { f.cb_grid_Click(); };
+    f.cb_resize.Click = [&f] { f.cb_resize_Click(); };
+    f.cb_scramble.Click = [&f] { f.cb_scramble_Click(); };
+    f.cb_full.Click = [&f] { f.cb_full_Click(); };
+    f.cb_help.Click = [&f] { f.cb_help_Click(); };
+    f.cb_helpdoc.Click = [&f] { f.cb_helpdoc_Click(); };
+    f.cb_min.Click = [&f] { f.cb_min_Click(); };
+    f.cb_exit.Click = [&f] { f.cb_exit_Click(); };
+
+    f.imglogo.move(1, 0, 132, 24);
+    f.imglogo.stretch = true;
+    f.imglogo.setPicture(tk::Picture::asset("logo.svg", 132, 24));
+
+    f.lbllogo.move(622, 0, 132, 21);
+    f.lbllogo.font = {"MS Sans Serif", 9.75f, true};
+    f.lbllogo.foreColor = 0x00E0E0E0;
+    f.lbllogo.backColor = 0x000000;
+    f.lbllogo.alignment = tk::Label::AlignCenter;
+    f.lbllogo.caption = MakerName;
+
+    f.lblmsg.move(223, -1, 361, 26);
+    f.lblmsg.font = {"MS Sans Serif", 12.0f, true};
+    f.lblmsg.foreColor = 0x00FFFF00;
+    f.lblmsg.backColor = 0x00808080;
+    f.lblmsg.alignment = tk::Label::AlignCenter;
+    f.lblmsg.caption = ContinueText;
+    f.lblmsg.setVisible(false);
+
+    f.hlpdoc.setVisible(false);
+    f.hlpdoc.setBorder(true);
+    f.hlpdoc.setAutoSize(true);
+    f.hlpdoc.setBackColor(0xFFFFFF);
+    f.hlpdoc.setForeColor(0x00FF0000);
+    f.hlpdoc.setFont({"Arial", 12.0f, true});
+    f.hlpdoc.setPicture(tk::Picture::asset("help_panel.svg", 590, 596));
+    f.hlpdoc.Click = [&f] { f.hlpdoc_Click(); };
+    f.hlpdoc.move(103, 4);
+}
+
+} // namespace design

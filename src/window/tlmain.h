@@ -1,0 +1,91 @@
+// The main window. Its controls are its design; its handlers and procedures are defined in the
+// folder of the feature that owns them (core/scramble.cpp defines Scramble, and so on).
+#pragma once
+
+#include "toolkit/controls.h"
+#include "toolkit/dialogs.h"
+#include "toolkit/form.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class tlmin;
+
+class tlmain : public tk::Form {
+public:
+    tlmain();
+    ~tlmain() override;
+
+    // The design.
+    tk::PictureBox tlrz;      // the board
+    tk::PictureBox tlrz_s;    // the scaled whole picture
+    tk::PictureBox tlblank;   // the blank piece
+    tk::PictureBox tlpicfull; // a picture file at its own size, only inside LoadPic
+    tk::PictureBox pblib;     // scratch for library BMPs
+    tk::ControlArray<tk::PictureBox> tlpcs; // tray slots 0..10
+    tk::PictureBox tldrag;    // the floating piece
+    tk::Shape hlpfr_rz;       // find-help marker on the board (inside tlrz)
+    tk::Shape hlpfr_pcs;      // find-help marker on the tray
+    tk::Shape tlframe_main;
+    tk::Shape tlframe_border;
+    tk::Shape tlframe_inner;
+    tk::Label tlfr_t, tlfr_b, tlfr_l, tlfr_r; // frame animation bars
+    tk::Frame fr_cmd;
+    tk::CommandButton cb_new, cb_lib, cb_load, cb_save, cb_type, cb_grid, cb_resize, cb_scramble,
+        cb_full, cb_help, cb_helpdoc, cb_min, cb_exit;
+    tk::ImageCtl imglogo;
+    tk::Label lbllogo;
+    tk::Label lblmsg;
+    tk::PictureBox hlpdoc; // the help panel
+    tk::CommonDialog CMDialog1;
+
+    // Events.
+    void Form_Load() override;
+    void Form_Resize() override;
+    void Form_Activate() override;
+    void Form_MouseMove(int button, int shift, float x, float y) override;
+    void Form_MouseUp(int button, int shift, float x, float y) override;
+    void Form_CloseBox() override;
+
+    void cb_new_Click();
+    void cb_lib_Click();
+    void cb_load_Click();
+    void cb_save_Click();
+    void cb_type_Click();
+    void cb_grid_Click();
+    void cb_resize_Click();
+    void cb_scramble_Click();
+    void cb_full_Click();
+    void cb_help_Click();
+    void cb_helpdoc_Click();
+    void cb_min_Click();
+    void cb_exit_Click();
+    void tlrz_MouseDown(int button, int shift, float x, float y);
+    void tlpcs_MouseDown(int16_t Index, int button, int shift, float x, float y);
+    void tlrz_s_Click();
+    void hlpdoc_Click();
+
+    // Procedures.
+    void ScrResize();
+    void FrmRzMove();
+    void LoadPic(const std::string& mode);
+    void Scramble();
+    void DrawLines();
+    void FrAnimate();
+    void HelpOn(int16_t pos, int16_t src);
+    void GetCRfromPos(int16_t position);
+    void GetPosFromCR(int16_t c, int16_t r);
+    void Find_XY(int16_t position);
+    void FindPos(float x, float y);
+
+    std::unique_ptr<tlmin> minForm; // loaded only while minimised
+
+private:
+    void boardPickUp(int16_t cell, float x, float y);
+    void endTest();
+};
+
+// The one main window, once created.
+tlmain& theMain();
+bool mainExists();

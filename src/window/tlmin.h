@@ -1,0 +1,15 @@
+// The minimise proxy: a small captioned window that stands minimised for the hidden main window.
+#pragma once
+
+#include "toolkit/form.h"
+
+class tlmain;
+
+class tlmin : public tk::Form {
+public:
+    explicit tlmin(tlmain& main);
+    void Form_Resize() override;
+
+private:
+    tlmain& main_;
+};

@@ -1,0 +1,20 @@
+// One test program for the whole game. The toolkit runs offscreen, time is instant and every
+// dialog is answered by a script, so nothing waits for a person.
+#include "toolkit/application.h"
+#include "toolkit/dialogs.h"
+#include "toolkit/system.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+int main(int argc, char** argv) {
+    // Test discovery runs this binary at build time without the test environment.
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    testing::InitGoogleTest(&argc, argv);
+    tk::Application app(argc, argv);
+    tk::setInstantTime(true);
+    tk::ScriptedDialogs dialogs;
+    tk::setDialogProvider(&dialogs);
+    return RUN_ALL_TESTS();
+}
