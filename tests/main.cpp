@@ -3,6 +3,7 @@
 #include "toolkit/application.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/system.h"
+#include "support/game.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,6 @@ int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     tk::Application app(argc, argv);
     tk::setInstantTime(true);
-    tk::ScriptedDialogs dialogs;
-    tk::setDialogProvider(&dialogs);
+    tk::setDialogProvider(&testing_support::dialogs());
     return RUN_ALL_TESTS();
 }

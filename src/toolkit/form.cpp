@@ -275,8 +275,10 @@ void Form::show(int modal) {
         if (modal) w->setWindowModality(Qt::ApplicationModal);
         if (state_ == StateMinimized) w->showMinimized();
         else w->show();
-        w->raise();
-        w->activateWindow();
+        if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
+            w->raise();
+            w->activateWindow();
+        }
         notifyActivate();
     }
     if (!modal) return;

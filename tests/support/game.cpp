@@ -1,0 +1,69 @@
+#include "support/game.h"
+
+#include "toolkit/screen.h"
+#include "toolkit/system.h"
+
+#include <cstdlib>
+#include <random>
+
+namespace testing_support {
+
+tk::ScriptedDialogs& dialogs() {
+    static tk::ScriptedDialogs d;
+    return d;
+}
+
+TempDir::TempDir() {
+    std::string templ = (std::filesystem::temp_directory_path() / "zolta-test-XXXXXX").native();
+    if (!mkdtemp(templ.data())) throw std::runtime_error("mkdtemp failed");
+    path_ = templ;
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ec);
+    std::filesystem::remove_all(path_, ec);
+}
+
+std::filesystem::path fixture(const std::string& name) {
+    return std::filesystem::path(ZOLTA_FIXTURES) / name;
+}
+
+void GameTest::SetUp() {
+    tilemod = TileMod{};
+    dialogs() = tk::ScriptedDialogs{};
+    tk::setDialogProvider(&dialogs());
+    tk::setInstantTime(true);
+    tk::setRandomSource({});
+    tk::Screen::overrideSize(1024, 768);
+    tk::app::setEndHook([](int code) { throw ProgramEnded{code}; });
+    dir_ = std::make_unique<TempDir>();
+    tk::app::setPath(dir_->path());
+    main_ = std::make_unique<tlmain>();
+    main_->show();
+}
+
+void GameTest::TearDown() {
+    main_.reset();
+    dir_.reset();
+    tk::Screen::overrideSize(0, 0);
+    tk::Screen::setMousePointer(tk::PointerDefault);
+    tk::app::setEndHook({});
+}
+
+void GameTest::fakePicture(int w, int h) {
+    auto& t = tilemod;
+    f().tlrz.setWidth(float(w));
+    f().tlrz.setHeight(float(h));
+    f().ScrResize();
+    f().tlrz_s.move(f().tlrz.left(), f().tlrz.top(), f().tlrz.width(), f().tlrz.height());
+    tk::Surface& s = f().tlrz_s.image();
+    for (int y = 0; y < s.height(); ++y)
+        for (int x = 0; x < s.width(); ++x) s.setPixel(x, y, tk::rgb(x & 0xFF, y & 0xFF, (x >> 8) * 16 + (y >> 8)));
+    f().tlrz.setPictureFromImage(f().tlrz_s);
+    f().tlblank.clearPicture();
+    t.PicPath = "fake.jpg";
+}
+
+} // namespace testing_support

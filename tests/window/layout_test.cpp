@@ -1,0 +1,122 @@
+#include "window/layout.h"
+
+#include "support/game.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+layout::Input firstLayout(char type, int16_t grid = 6, float bw = 520, float bh = 390) {
+    return {bw, bh, grid, type, 800, 600, 353, 24, 132};
+}
+
+TEST(Layout, FirstLayoutSliding) {
+    const auto r = layout::compute(firstLayout('S'));
+    EXPECT_EQ(r.tileW, 86);
+    EXPECT_EQ(r.tileH, 65);
+    EXPECT_EQ(r.boardW, 517);
+    EXPECT_EQ(r.boardH, 391);
+    EXPECT_EQ(r.frameMain, (layout::Rect{138, 101, 534, 408}));
+    EXPECT_EQ(r.frameBorder, (layout::Rect{140, 103, 530, 404}));
+    EXPECT_EQ(r.frameInner, (layout::Rect{144, 107, 522, 396}));
+    EXPECT_EQ(r.boardLeft, 146);
+    EXPECT_EQ(r.boardTop, 109);
+    EXPECT_EQ(r.cmdLeft, 224);
+    EXPECT_EQ(r.msgLeft, 223);
+    EXPECT_EQ(r.logoLeft, 622);
+    EXPECT_EQ(r.trayTop, 523);
+    const int lefts[] = {138, 227, 316, 405, 494, 583};
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(r.slotLeft[size_t(i)], lefts[i]) << i;
+}
+
+TEST(Layout, FirstLayoutDrag) {
+    const auto r = layout::compute(firstLayout('D'));
+    EXPECT_EQ(r.frameMain.left, 138);
+    EXPECT_EQ(r.frameMain.top, 61);
+    EXPECT_EQ(r.boardLeft, 146);
+    EXPECT_EQ(r.boardTop, 69);
+    EXPECT_EQ(r.trayTop, 503);
+}
+
+TEST(Layout, DragBoardTooTallSitsUnderTheCommandBar) {
+    // 520 x 520 would not fit with the tray: the frame goes 2 pixels below the bar.
+    const auto r = layout::compute(firstLayout('D', 6, 520, 520));
+    EXPECT_EQ(r.frameMain.top, 26);
+}
+
+TEST(Layout, TrayGapsByGridSize) {
+    const int gaps[] = {18, 9, 6, 4, 3, 3, 2, 2, 2, 1};
+    for (int16_t n = 2; n <= 11; ++n) {
+        const auto r = layout::compute(firstLayout('D', n));
+        EXPECT_EQ(r.trayGap, gaps[n - 2]) << "grid " << n;
+        // The row starts at the frame's left edge and never passes its right edge.
+        EXPECT_EQ(r.slotLeft[0], r.frameMain.left);
+        EXPECT_LE(r.slotLeft[size_t(n - 1)] + r.tileW, r.frameMain.left + r.frameMain.width);
+    }
+}
+
+TEST(Layout, ChangingGridSizeNeverGrowsTheBoard) {
+    const auto six = layout::compute(firstLayout('S'));
+    const auto seven = layout::compute(firstLayout('S', 7, float(six.boardW), float(six.boardH)));
+    EXPECT_EQ(seven.tileW, 73);
+    EXPECT_EQ(seven.boardW, 512);
+    // A second pass with unchanged inputs changes nothing.
+    const auto again = layout::compute(firstLayout('S', 7, float(seven.boardW), float(seven.boardH)));
+    EXPECT_EQ(again.boardW, seven.boardW);
+    EXPECT_EQ(again.boardH, seven.boardH);
+}
+
+using testing_support::GameTest;
+
+// The same figures through the real window and its controls.
+TEST_F(GameTest, StartWindowIsLaidOut) {
+    auto& t = tilemod;
+    EXPECT_EQ(t.TileW, 86);
+    EXPECT_EQ(t.TileH, 65);
+    EXPECT_EQ(f().tlrz.width(), 517);
+    EXPECT_EQ(f().tlrz.height(), 391);
+    EXPECT_EQ(f().tlrz.left(), 146);
+    EXPECT_EQ(f().tlframe_main.left(), 138);
+    EXPECT_EQ(f().tlframe_main.top(), 101);
+    EXPECT_EQ(f().fr_cmd.left(), 224);
+    EXPECT_EQ(f().lbllogo.left(), 622);
+    EXPECT_EQ(f().tldrag.width(), 87);
+    EXPECT_EQ(f().hlpfr_rz.width(), 88);
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(f().tlpcs(i).top(), 523);
+        EXPECT_FALSE(f().tlpcs(i).visible());
+    }
+    // Slots are outlined in the grid colour and empty inside.
+    const tk::Surface& slot = f().tlpcs(0).image();
+    EXPECT_EQ(slot.pixel(0, 0), GridWhite);
+    EXPECT_EQ(slot.pixel(85, 64), GridWhite);
+    EXPECT_EQ(slot.pixel(40, 30), 0x00C0C0FFu);
+}
+
+TEST_F(GameTest, DragTypeShowsTheFirstGridSizeSlots) {
+    tilemod.GameType = 'D';
+    f().ScrResize();
+    for (int i = 0; i < 11; ++i) EXPECT_EQ(f().tlpcs(i).visible(), i < 6) << i;
+    EXPECT_EQ(f().tlrz.top(), 69);
+}
+
+// The command bar's buttons at their twip positions, 22 x 22 pixels, 1 pixel from the top.
+TEST_F(GameTest, CommandBarButtons) {
+    const char* names[] = {"cb_new", "cb_lib", "cb_load", "cb_save", "cb_type",
+                           "cb_grid", "cb_resize", "cb_scramble", "cb_full", "cb_help",
+                           "cb_helpdoc", "cb_min", "cb_exit"};
+    const int lefts[] = {0, 27, 55, 82, 110, 137, 164, 192, 219, 247, 274, 301, 329};
+    for (int i = 0; i < 13; ++i) {
+        tk::Control* c = f().findControl(names[i]);
+        ASSERT_NE(c, nullptr) << names[i];
+        EXPECT_EQ(c->left(), lefts[i]) << names[i];
+        EXPECT_EQ(c->top(), 1);
+        EXPECT_EQ(c->width(), 22);
+        EXPECT_EQ(c->height(), 22);
+        EXPECT_FALSE(c->toolTip().empty());
+    }
+    EXPECT_EQ(f().cb_new.toolTip(), "Open Image");
+    EXPECT_EQ(f().cb_exit.toolTip(), "Exit Game");
+}
+
+} // namespace
