@@ -21,8 +21,8 @@ void tlmain::Form_Load() {
     if (!std::filesystem::exists(std::filesystem::symlink_status(t.LibPath, ec))) {
         std::filesystem::create_directory(t.LibPath, ec);
         if (ec)
-            tk::app::fatal("Zolta cannot create its picture library folder\n" + t.LibPath +
-                           "\n\n" + ec.message() + ".\n\nThe game needs a folder it can write to.");
+            tk::app::fatal("Zolta cannot create its picture library folder\n" + t.LibPath + "\n\n" +
+                           ec.message() + ".\n\nThe game needs a folder it can write to.");
     }
 
     t.GameType = 'S';

@@ -9,7 +9,7 @@
 
 // One piece. The layout (three 16-bit fields, 6 bytes) is what the saved puzzle stores.
 struct TileRec {
-    int16_t SrcX = 0;    // top-left of the piece's picture in tlrz_s
+    int16_t SrcX = 0; // top-left of the piece's picture in tlrz_s
     int16_t SrcY = 0;
     int16_t HomePos = 0; // the piece's identity; -1 = no piece here
     friend bool operator==(const TileRec&, const TileRec&) = default;

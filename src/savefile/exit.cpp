@@ -7,9 +7,8 @@
 void tlmain::cb_exit_Click() {
     tilemod.FindMode = false;
     tk::Screen::setMousePointer(tk::PointerDefault);
-    if (tilemod.PuzzleOn &&
-        tk::msgBox("Save Current Puzzle", tk::MbYesNo | tk::MbIconQuestion, "Save on Exit") ==
-            tk::IdYes)
+    if (tilemod.PuzzleOn && tk::msgBox("Save Current Puzzle", tk::MbYesNo | tk::MbIconQuestion,
+                                       "Save on Exit") == tk::IdYes)
         cb_save_Click();
     tk::app::end(0);
 }

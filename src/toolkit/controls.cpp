@@ -33,8 +33,8 @@ QImage wrap(Surface& s) {
 
 QImage wrap(const Surface& s) {
     if (s.empty()) return {};
-    return QImage(reinterpret_cast<const uchar*>(s.bits()), s.width(), s.height(),
-                  s.width() * 4, QImage::Format_RGB32);
+    return QImage(reinterpret_cast<const uchar*>(s.bits()), s.width(), s.height(), s.width() * 4,
+                  QImage::Format_RGB32);
 }
 
 void drawPicture(QPainter& p, const Picture& pic, const QRectF& r) {
@@ -145,9 +145,12 @@ void paintLightweights(QPainter& p, Container& c, const QRect& clip) {
         if (ch->windowed() || !ch->visible()) continue;
         const QRect r(ch->x(), ch->y(), ch->w(), ch->h());
         if (!r.intersects(clip)) continue;
-        if (auto* s = dynamic_cast<Shape*>(ch)) paintShape(p, *s);
-        else if (auto* l = dynamic_cast<Label*>(ch)) paintLabel(p, *l);
-        else if (auto* im = dynamic_cast<ImageCtl*>(ch)) paintImage(p, *im);
+        if (auto* s = dynamic_cast<Shape*>(ch))
+            paintShape(p, *s);
+        else if (auto* l = dynamic_cast<Label*>(ch))
+            paintLabel(p, *l);
+        else if (auto* im = dynamic_cast<ImageCtl*>(ch))
+            paintImage(p, *im);
     }
 }
 
@@ -226,10 +229,12 @@ void ButtonWidget::paintEvent(QPaintEvent* e) {
     const bool down = isDown();
     const bool hot = underMouse() && isEnabled();
     QLinearGradient g(r.topLeft(), r.bottomLeft());
-    g.setColorAt(0, down ? QColor(0x2a, 0x2e, 0x37) : hot ? QColor(0x5a, 0x62, 0x73)
-                                                          : QColor(0x45, 0x4b, 0x58));
-    g.setColorAt(1, down ? QColor(0x3a, 0x3f, 0x4b) : hot ? QColor(0x3c, 0x42, 0x4e)
-                                                          : QColor(0x2f, 0x34, 0x3e));
+    g.setColorAt(0, down  ? QColor(0x2a, 0x2e, 0x37)
+                    : hot ? QColor(0x5a, 0x62, 0x73)
+                          : QColor(0x45, 0x4b, 0x58));
+    g.setColorAt(1, down  ? QColor(0x3a, 0x3f, 0x4b)
+                    : hot ? QColor(0x3c, 0x42, 0x4e)
+                          : QColor(0x2f, 0x34, 0x3e));
     p.setPen(QColor(0x16, 0x18, 0x1d));
     p.setBrush(g);
     p.drawRoundedRect(r, 3, 3);
@@ -290,7 +295,8 @@ void Control::geometryChanged(int, int) {}
 void Control::setVisible(bool v) {
     if (v == visible_) return;
     visible_ = v;
-    if (native_) native_->qw->setVisible(v);
+    if (native_)
+        native_->qw->setVisible(v);
     else {
         visible_ = true;
         paintChanged();
@@ -316,11 +322,15 @@ void Control::setMouseTransparent(bool t) {
 void Control::zOrder(int position) {
     auto& ch = parent_.children_;
     ch.erase(std::remove(ch.begin(), ch.end(), this), ch.end());
-    if (position == 0) ch.push_back(this);
-    else ch.insert(ch.begin(), this);
+    if (position == 0)
+        ch.push_back(this);
+    else
+        ch.insert(ch.begin(), this);
     if (native_) {
-        if (position == 0) native_->qw->raise();
-        else native_->qw->lower();
+        if (position == 0)
+            native_->qw->raise();
+        else
+            native_->qw->lower();
     }
     paintChanged();
 }
@@ -355,7 +365,8 @@ void Control::paintChanged() {
 
 // ---- PictureBox ----
 
-PictureBox::PictureBox(Container& parent, std::string name) : Control(parent, std::move(name), true) {
+PictureBox::PictureBox(Container& parent, std::string name)
+    : Control(parent, std::move(name), true) {
     auto* w = new detail::BoxWidget(detail::containerWidget(parent), &parent.form(), this, this);
     native_ = w;
     containerNative_ = w;
@@ -384,7 +395,8 @@ void PictureBox::materialise() const {
 
 void PictureBox::redrawPicture() {
     image_ = Surface(clientW(), clientH(), back_);
-    if (!picture_.empty()) tk::paintPicture(image_, picture_, 0, 0, picture_.width(), picture_.height());
+    if (!picture_.empty())
+        tk::paintPicture(image_, picture_, 0, 0, picture_.width(), picture_.height());
     currentY_ = 0;
 }
 
@@ -425,8 +437,8 @@ void PictureBox::cls() {
 
 bool PictureBox::paintPicture(const Picture& p, float x, float y, float w, float h,
                               std::string* error) {
-    const bool ok = tk::paintPicture(image(), p, roundEven(x), roundEven(y), roundEven(w),
-                                     roundEven(h), error);
+    const bool ok =
+        tk::paintPicture(image(), p, roundEven(x), roundEven(y), roundEven(w), roundEven(h), error);
     paintChanged();
     return ok;
 }
@@ -490,8 +502,7 @@ void BitBlt(PictureBox& dst, int x, int y, int w, int h, const PictureBox& src, 
 
 Label::Label(Container& parent, std::string name) : Control(parent, std::move(name), false) {}
 Shape::Shape(Container& parent, std::string name) : Control(parent, std::move(name), false) {}
-ImageCtl::ImageCtl(Container& parent, std::string name)
-    : Control(parent, std::move(name), false) {}
+ImageCtl::ImageCtl(Container& parent, std::string name) : Control(parent, std::move(name), false) {}
 
 void ImageCtl::setPicture(const Picture& p) {
     picture_ = p;
@@ -632,6 +643,5 @@ void OptionButton::setValue(bool v) {
         }
     if (Click) Click();
 }
-
 
 } // namespace tk

@@ -277,7 +277,7 @@ public:
     int max() const { return max_; }
     int value() const { return value_; }
     void setMin(int v);
-    void setMax(int v); // may move the value, which raises Change
+    void setMax(int v);   // may move the value, which raises Change
     void setValue(int v); // raises Change when the value changes
     int smallChange = 1;
     int largeChange = 1;

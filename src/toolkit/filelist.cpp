@@ -17,7 +17,8 @@ std::string lower(std::string s) {
 bool matches(const std::string& name, const std::string& pattern) {
     if (pattern.size() >= 1 && pattern[0] == '*') {
         const std::string tail = pattern.substr(1);
-        return name.size() >= tail.size() && name.compare(name.size() - tail.size(), tail.size(), tail) == 0;
+        return name.size() >= tail.size() &&
+               name.compare(name.size() - tail.size(), tail.size(), tail) == 0;
     }
     return name == pattern;
 }
@@ -45,7 +46,8 @@ void FileList::refresh() {
     if (path_.empty()) return;
     std::error_code ec;
     // Names are bytes here: std::filesystem keeps names that are not valid UTF-8.
-    for (std::filesystem::directory_iterator it(path_, ec), end; !ec && it != end; it.increment(ec)) {
+    for (std::filesystem::directory_iterator it(path_, ec), end; !ec && it != end;
+         it.increment(ec)) {
         std::error_code fec;
         if (!it->is_regular_file(fec)) continue;
         const std::string name = it->path().filename().native();

@@ -93,8 +93,10 @@ void FormWindow::keyPressEvent(QKeyEvent* e) {
 }
 
 bool FormWindow::event(QEvent* e) {
-    if (e->type() == QEvent::WindowActivate) form->platformActivated();
-    else if (e->type() == QEvent::WindowDeactivate) form->platformDeactivated();
+    if (e->type() == QEvent::WindowActivate)
+        form->platformActivated();
+    else if (e->type() == QEvent::WindowDeactivate)
+        form->platformDeactivated();
     return QWidget::event(e);
 }
 
@@ -160,7 +162,8 @@ void Form::setCaption(const std::string& c) {
 void Form::setIcon(const Picture& p) {
     icon_ = p;
     QIcon icon;
-    for (int s : {16, 22, 32, 48, 64, 128, 256}) icon.addPixmap(detail::pictureToPixmap(p, s, s, 1.0));
+    for (int s : {16, 22, 32, 48, 64, 128, 256})
+        icon.addPixmap(detail::pictureToPixmap(p, s, s, 1.0));
     window_->qw->setWindowIcon(icon);
 }
 
@@ -182,8 +185,10 @@ void Form::setWidth(float twips) {
     if (!changed) return;
     clientW_ = std::max(0, px - 2 * border_);
     w->ownSize = QSize(outerWpx_, outerHpx_);
-    if (style_ != Proxy) w->setFixedSize(w->ownSize);
-    else w->resize(w->ownSize);
+    if (style_ != Proxy)
+        w->setFixedSize(w->ownSize);
+    else
+        w->resize(w->ownSize);
     notifyResize();
 }
 
@@ -195,8 +200,10 @@ void Form::setHeight(float twips) {
     if (!changed) return;
     clientH_ = std::max(0, px - 2 * border_);
     w->ownSize = QSize(outerWpx_, outerHpx_);
-    if (style_ != Proxy) w->setFixedSize(w->ownSize);
-    else w->resize(w->ownSize);
+    if (style_ != Proxy)
+        w->setFixedSize(w->ownSize);
+    else
+        w->resize(w->ownSize);
     notifyResize();
 }
 
@@ -210,9 +217,12 @@ void Form::setWindowState(int s) {
     state_ = s;
     QWidget* w = window_->qw;
     if (shown_) {
-        if (s == StateMinimized) w->showMinimized();
-        else if (s == StateMaximized) w->showMaximized();
-        else w->showNormal();
+        if (s == StateMinimized)
+            w->showMinimized();
+        else if (s == StateMaximized)
+            w->showMaximized();
+        else
+            w->showNormal();
     }
     notifyResize();
 }
@@ -253,13 +263,15 @@ void Form::load() {
 void Form::applyTabOrder() {
     std::vector<std::pair<int, QWidget*>> order;
     for (Control* c : registry_) {
-        if (auto* b = dynamic_cast<CommandButton*>(c)) order.push_back({b->tabIndex(), b->native()->qw});
+        if (auto* b = dynamic_cast<CommandButton*>(c))
+            order.push_back({b->tabIndex(), b->native()->qw});
         else if (auto* o = dynamic_cast<OptionButton*>(c))
             order.push_back({o->tabIndex(), o->native()->qw});
     }
     std::stable_sort(order.begin(), order.end(),
                      [](auto& a, auto& b) { return a.first < b.first; });
-    for (size_t i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1].second, order[i].second);
+    for (size_t i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1].second, order[i].second);
 }
 
 void Form::show(int modal) {
@@ -273,8 +285,10 @@ void Form::show(int modal) {
         notifyResize();
         if (!shown_) return;
         if (modal) w->setWindowModality(Qt::ApplicationModal);
-        if (state_ == StateMinimized) w->showMinimized();
-        else w->show();
+        if (state_ == StateMinimized)
+            w->showMinimized();
+        else
+            w->show();
         if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
             w->raise();
             w->activateWindow();

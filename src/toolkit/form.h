@@ -46,7 +46,7 @@ public:
     int windowState() const { return state_; }
     void setWindowState(int s);
 
-    void load(); // runs Form_Load once
+    void load();              // runs Form_Load once
     void show(int modal = 0); // modal: returns when the form is hidden or unloaded
     void hide();
     void unload();

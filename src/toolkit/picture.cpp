@@ -15,8 +15,8 @@ namespace tk {
 
 void Picture::Impl::draw(QPainter& p, const QRectF& r) const {
     const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
-    QImage img = render(int(std::lround(r.width() * dpr)), int(std::lround(r.height() * dpr)),
-                        nullptr);
+    QImage img =
+        render(int(std::lround(r.width() * dpr)), int(std::lround(r.height() * dpr)), nullptr);
     if (!img.isNull()) p.drawImage(r, img);
 }
 
@@ -29,9 +29,7 @@ struct PixelsImpl : Picture::Impl {
         if (rw == s.width() && rh == s.height()) return src.copy();
         return src.scaled(rw, rh, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
-    void draw(QPainter& p, const QRectF& r) const override {
-        p.drawImage(r, detail::wrap(s));
-    }
+    void draw(QPainter& p, const QRectF& r) const override { p.drawImage(r, detail::wrap(s)); }
 };
 
 struct VectorImpl : Picture::Impl {
@@ -56,7 +54,8 @@ std::shared_ptr<QSvgRenderer> loadSvg(const std::string& name, int& hotX, int& h
         QPoint hot;
         static const QRegularExpression hotRe("hotspot:\\s*([0-9.]+)\\s+([0-9.]+)");
         auto m = hotRe.match(QString::fromUtf8(data));
-        if (m.hasMatch()) hot = QPoint(int(m.captured(1).toDouble()), int(m.captured(2).toDouble()));
+        if (m.hasMatch())
+            hot = QPoint(int(m.captured(1).toDouble()), int(m.captured(2).toDouble()));
         auto r = std::make_shared<QSvgRenderer>(data);
         it = cache.emplace(name, std::make_pair(r, hot)).first;
     }

@@ -16,7 +16,7 @@ public:
     Picture() = default;
 
     bool empty() const { return !impl_; }
-    int width() const;  // pixels (a file picture: after its EXIF orientation)
+    int width() const; // pixels (a file picture: after its EXIF orientation)
     int height() const;
     int hotspotX() const; // cursors
     int hotspotY() const;

@@ -19,7 +19,7 @@ namespace detail {
 namespace {
 
 struct Router : QObject {
-    Form* form = nullptr;     // the form of the press in progress
+    Form* form = nullptr;       // the form of the press in progress
     Control* capture = nullptr; // nullptr = the form itself
     bool pressed = false;
     Control* dragSource = nullptr;
@@ -42,10 +42,8 @@ bool isInput(QEvent::Type t) {
     case QEvent::KeyRelease:
     case QEvent::Wheel:
     case QEvent::Shortcut:
-    case QEvent::ShortcutOverride:
-        return true;
-    default:
-        return false;
+    case QEvent::ShortcutOverride: return true;
+    default: return false;
     }
 }
 
@@ -113,9 +111,12 @@ void deliver(Form& f, Control* c, QEvent::Type type, const MouseArgs& formArgs) 
         if (h) h(a);
         return;
     }
-    if (type == QEvent::MouseButtonPress) f.Form_MouseDown(a.button, a.shift, a.x, a.y);
-    else if (type == QEvent::MouseMove) f.Form_MouseMove(a.button, a.shift, a.x, a.y);
-    else f.Form_MouseUp(a.button, a.shift, a.x, a.y);
+    if (type == QEvent::MouseButtonPress)
+        f.Form_MouseDown(a.button, a.shift, a.x, a.y);
+    else if (type == QEvent::MouseMove)
+        f.Form_MouseMove(a.button, a.shift, a.x, a.y);
+    else
+        f.Form_MouseUp(a.button, a.shift, a.x, a.y);
 }
 
 bool Router::mouse(SurfaceWidget* sw, QMouseEvent* e) {
@@ -179,7 +180,8 @@ bool Router::mouse(SurfaceWidget* sw, QMouseEvent* e) {
                    (e->buttons() & Qt::RightButton ? RightButton : 0) |
                    (e->buttons() & Qt::MiddleButton ? MiddleButton : 0);
         if (pressed && form) {
-            Control* c = capture && capture->enabled() && capture->shownOnScreen() ? capture : nullptr;
+            Control* c =
+                capture && capture->enabled() && capture->shownOnScreen() ? capture : nullptr;
             deliver(*form, c, QEvent::MouseMove, a);
             return true;
         }
@@ -200,8 +202,7 @@ bool Router::mouse(SurfaceWidget* sw, QMouseEvent* e) {
         if (c && c->Click && inside(*c, controlPos(*c, fp))) c->Click();
         return true;
     }
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -228,8 +229,7 @@ bool Router::eventFilter(QObject* obj, QEvent* e) {
             pressed = false;
         }
         return false;
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -243,7 +243,8 @@ void installRouter() {
 
 void routerFormDestroyed(Form* f) {
     if (!router) return;
-    if (router->form == f) router->form = nullptr, router->capture = nullptr, router->pressed = false;
+    if (router->form == f)
+        router->form = nullptr, router->capture = nullptr, router->pressed = false;
     if (router->dragSource && &router->dragSource->form() == f) router->endDrag();
 }
 

@@ -26,10 +26,14 @@ QCursor cursorFrom(const Picture& pic) {
 void apply() {
     QCursor c;
     bool want = true;
-    if (dragIcon && !dragIcon->empty()) c = cursorFrom(*dragIcon);
-    else if (pointer == PointerHourglass) c = QCursor(Qt::WaitCursor);
-    else if (pointer == PointerCustom && !customIcon.empty()) c = cursorFrom(customIcon);
-    else want = false;
+    if (dragIcon && !dragIcon->empty())
+        c = cursorFrom(*dragIcon);
+    else if (pointer == PointerHourglass)
+        c = QCursor(Qt::WaitCursor);
+    else if (pointer == PointerCustom && !customIcon.empty())
+        c = cursorFrom(customIcon);
+    else
+        want = false;
     if (overrideOn) QApplication::restoreOverrideCursor();
     overrideOn = want;
     if (want) QApplication::setOverrideCursor(c);

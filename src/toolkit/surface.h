@@ -22,7 +22,7 @@ public:
     const uint32_t* bits() const { return px_.data(); }
     uint32_t* bits() { return px_.data(); }
 
-    Color pixel(int x, int y) const; // 0x00BBGGRR; out of range gives 0
+    Color pixel(int x, int y) const;      // 0x00BBGGRR; out of range gives 0
     void setPixel(int x, int y, Color c); // ignored out of range
 
     void fill(Color c);

@@ -41,8 +41,8 @@ float rnd() {
 }
 
 void randomize() {
-    generator().seed(
-        uint32_t(std::chrono::steady_clock::now().time_since_epoch().count() ^ std::random_device{}()));
+    generator().seed(uint32_t(std::chrono::steady_clock::now().time_since_epoch().count() ^
+                              std::random_device{}()));
 }
 
 void setRandomSource(std::function<float()> source) { randomSource = std::move(source); }

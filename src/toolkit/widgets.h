@@ -15,16 +15,16 @@ namespace tk::detail {
 // box, a frame.
 class SurfaceWidget : public QWidget, public Native {
 public:
-    SurfaceWidget(QWidget* parent, Form* form, Container* cont, Control* ctl)
-        : QWidget(parent), form(form), cont(cont), ctl(ctl) {
+    SurfaceWidget(QWidget* parent, Form* f, Container* c, Control* k)
+        : QWidget(parent), form(f), cont(c), ctl(k) {
         qw = this;
         setAttribute(Qt::WA_OpaquePaintEvent);
         setMouseTracking(true);
     }
     Form* form;
     Container* cont;
-    Control* ctl;   // nullptr for a form's client area
-    int inset = 0;  // border width of a picture box
+    Control* ctl;  // nullptr for a form's client area
+    int inset = 0; // border width of a picture box
 };
 
 class ClientWidget : public SurfaceWidget {
@@ -69,7 +69,7 @@ public:
     Form* form;
     ClientWidget* client = nullptr;
     int border = 0;
-    QSize ownSize;             // the last size the toolkit gave the window
+    QSize ownSize; // the last size the toolkit gave the window
     QEventLoop* modalLoop = nullptr;
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;

@@ -28,7 +28,9 @@ void applyMain(tlmain& f) {
 
     f.tlrz.setBackColor(BoardPink);
     f.tlrz.move(146, 109, 520, 390);
-    f.tlrz.MouseDown = [&f](const tk::MouseArgs& a) { f.tlrz_MouseDown(a.button, a.shift, a.x, a.y); };
+    f.tlrz.MouseDown = [&f](const tk::MouseArgs& a) {
+        f.tlrz_MouseDown(a.button, a.shift, a.x, a.y);
+    };
 
     hideBox(f.tlrz_s, BoardPink);
     f.tlrz_s.Click = [&f] { f.tlrz_s_Click(); };
@@ -92,8 +94,8 @@ void applyMain(tlmain& f) {
     int tab = 0;
     for (const ButtonDesign& d : buttons) {
         tk::CommandButton& b = f.*d.button;
-        b.move(tk::twipsToPixels(float(d.leftTwips)), tk::twipsToPixels(15),
-               tk::twipsToPixels(330), tk::twipsToPixels(330));
+        b.move(tk::twipsToPixels(float(d.leftTwips)), tk::twipsToPixels(15), tk::twipsToPixels(330),
+               tk::twipsToPixels(330));
         b.setToolTip(d.toolTip);
         const bool small = std::string(d.icon).rfind("grid_", 0) == 0;
         b.setPicture(tk::Picture::asset(d.icon, small ? 16 : 18, small ? 16 : 18));

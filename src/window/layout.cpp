@@ -39,11 +39,13 @@ Result compute(const Input& in) {
     r.msgLeft = r.cmdLeft - 1;
     r.msgTop = -1; // the bar's top is always 0
     const float right = float(r.cmdLeft) + in.cmdW;
-    r.logoLeft = roundEven(right + float(roundEven(in.clientW - right) / 2 - roundEven(in.logoW) / 2));
+    r.logoLeft =
+        roundEven(right + float(roundEven(in.clientW - right) / 2 - roundEven(in.logoW) / 2));
     r.logoTop = 0;
 
     int b = r.frameMain.top + r.frameMain.height + 2;
-    if (float(r.tileH + b) < in.clientH) b = b + (roundEven(in.clientH - float(b)) / 2 - r.tileH / 2);
+    if (float(r.tileH + b) < in.clientH)
+        b = b + (roundEven(in.clientH - float(b)) / 2 - r.tileH / 2);
     r.trayTop = b;
     r.trayGap = n > 1 ? roundEven(float(r.frameMain.width - r.tileW * n)) / (n - 1) : 0;
     int x = r.frameMain.left;
@@ -60,9 +62,9 @@ void tlmain::ScrResize() {
     auto& t = tilemod;
     for (tk::Label* bar : {&tlfr_t, &tlfr_b, &tlfr_l, &tlfr_r}) bar->setVisible(false);
 
-    const layout::Result r = layout::compute({tlrz.width(), tlrz.height(), t.GridSize, t.GameType,
-                                              scaleWidth(), scaleHeight(), fr_cmd.width(),
-                                              fr_cmd.height(), lbllogo.width()});
+    const layout::Result r =
+        layout::compute({tlrz.width(), tlrz.height(), t.GridSize, t.GameType, scaleWidth(),
+                         scaleHeight(), fr_cmd.width(), fr_cmd.height(), lbllogo.width()});
     t.TileW = r.tileW;
     t.TileH = r.tileH;
     tlblank.move(tlblank.left(), tlblank.top(), t.TileW, t.TileH);

@@ -26,10 +26,10 @@ tlmain::tlmain()
       tlfr_r(*this, "tlfr_r"), fr_cmd(*this, "fr_cmd"), cb_new(fr_cmd, "cb_new"),
       cb_lib(fr_cmd, "cb_lib"), cb_load(fr_cmd, "cb_load"), cb_save(fr_cmd, "cb_save"),
       cb_type(fr_cmd, "cb_type"), cb_grid(fr_cmd, "cb_grid"), cb_resize(fr_cmd, "cb_resize"),
-      cb_scramble(fr_cmd, "cb_scramble"), cb_full(fr_cmd, "cb_full"),
-      cb_help(fr_cmd, "cb_help"), cb_helpdoc(fr_cmd, "cb_helpdoc"), cb_min(fr_cmd, "cb_min"),
-      cb_exit(fr_cmd, "cb_exit"), imglogo(*this, "imglogo"), lbllogo(*this, "lbllogo"),
-      lblmsg(*this, "lblmsg"), hlpdoc(*this, "hlpdoc") {
+      cb_scramble(fr_cmd, "cb_scramble"), cb_full(fr_cmd, "cb_full"), cb_help(fr_cmd, "cb_help"),
+      cb_helpdoc(fr_cmd, "cb_helpdoc"), cb_min(fr_cmd, "cb_min"), cb_exit(fr_cmd, "cb_exit"),
+      imglogo(*this, "imglogo"), lbllogo(*this, "lbllogo"), lblmsg(*this, "lblmsg"),
+      hlpdoc(*this, "hlpdoc") {
     assert(!mainInstance);
     mainInstance = this;
     design::applyMain(*this);

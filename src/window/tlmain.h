@@ -18,15 +18,15 @@ public:
     ~tlmain() override;
 
     // The design.
-    tk::PictureBox tlrz;      // the board
-    tk::PictureBox tlrz_s;    // the scaled whole picture
-    tk::PictureBox tlblank;   // the blank piece
-    tk::PictureBox tlpicfull; // a picture file at its own size, only inside LoadPic
-    tk::PictureBox pblib;     // scratch for library BMPs
+    tk::PictureBox tlrz;                    // the board
+    tk::PictureBox tlrz_s;                  // the scaled whole picture
+    tk::PictureBox tlblank;                 // the blank piece
+    tk::PictureBox tlpicfull;               // a picture file at its own size, only inside LoadPic
+    tk::PictureBox pblib;                   // scratch for library BMPs
     tk::ControlArray<tk::PictureBox> tlpcs; // tray slots 0..10
-    tk::PictureBox tldrag;    // the floating piece
-    tk::Shape hlpfr_rz;       // find-help marker on the board (inside tlrz)
-    tk::Shape hlpfr_pcs;      // find-help marker on the tray
+    tk::PictureBox tldrag;                  // the floating piece
+    tk::Shape hlpfr_rz;                     // find-help marker on the board (inside tlrz)
+    tk::Shape hlpfr_pcs;                    // find-help marker on the tray
     tk::Shape tlframe_main;
     tk::Shape tlframe_border;
     tk::Shape tlframe_inner;

@@ -60,7 +60,8 @@ void GameTest::fakePicture(int w, int h) {
     f().tlrz_s.move(f().tlrz.left(), f().tlrz.top(), f().tlrz.width(), f().tlrz.height());
     tk::Surface& s = f().tlrz_s.image();
     for (int y = 0; y < s.height(); ++y)
-        for (int x = 0; x < s.width(); ++x) s.setPixel(x, y, tk::rgb(x & 0xFF, y & 0xFF, (x >> 8) * 16 + (y >> 8)));
+        for (int x = 0; x < s.width(); ++x)
+            s.setPixel(x, y, tk::rgb(x & 0xFF, y & 0xFF, (x >> 8) * 16 + (y >> 8)));
     f().tlrz.setPictureFromImage(f().tlrz_s);
     f().tlblank.clearPicture();
     t.PicPath = "fake.jpg";

@@ -40,8 +40,8 @@ struct Board : tk::Form {
     }
     void Form_MouseUp(int b, int, float x, float y) override { put("form-up", x, y, b); }
     void put(const char* what, float x, float y, int b) {
-        log.push_back(std::string(what) + " " + std::to_string(int(x)) + "," + std::to_string(int(y)) +
-                      " b" + std::to_string(b));
+        log.push_back(std::string(what) + " " + std::to_string(int(x)) + "," +
+                      std::to_string(int(y)) + " b" + std::to_string(b));
     }
 };
 
@@ -86,8 +86,8 @@ TEST_F(Routing, BoxDisabledDuringItsPressHandsMovesAndReleaseToTheForm) {
     tk::drive::press(b.box, 10, 10);
     tk::drive::move(b, 120, 90);
     tk::drive::release(b, 400, -30);
-    EXPECT_EQ(b.log, (std::vector<std::string>{"pickup", "form-move 120,90 b1", "form-move 400,-30 b1",
-                                               "form-up 400,-30 b1"}));
+    EXPECT_EQ(b.log, (std::vector<std::string>{"pickup", "form-move 120,90 b1",
+                                               "form-move 400,-30 b1", "form-up 400,-30 b1"}));
 }
 
 TEST_F(Routing, MouseTransparentBoxLetsThePressThrough) {

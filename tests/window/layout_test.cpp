@@ -61,7 +61,8 @@ TEST(Layout, ChangingGridSizeNeverGrowsTheBoard) {
     EXPECT_EQ(seven.tileW, 73);
     EXPECT_EQ(seven.boardW, 512);
     // A second pass with unchanged inputs changes nothing.
-    const auto again = layout::compute(firstLayout('S', 7, float(seven.boardW), float(seven.boardH)));
+    const auto again =
+        layout::compute(firstLayout('S', 7, float(seven.boardW), float(seven.boardH)));
     EXPECT_EQ(again.boardW, seven.boardW);
     EXPECT_EQ(again.boardH, seven.boardH);
 }
@@ -102,9 +103,9 @@ TEST_F(GameTest, DragTypeShowsTheFirstGridSizeSlots) {
 
 // The command bar's buttons at their twip positions, 22 x 22 pixels, 1 pixel from the top.
 TEST_F(GameTest, CommandBarButtons) {
-    const char* names[] = {"cb_new", "cb_lib", "cb_load", "cb_save", "cb_type",
-                           "cb_grid", "cb_resize", "cb_scramble", "cb_full", "cb_help",
-                           "cb_helpdoc", "cb_min", "cb_exit"};
+    const char* names[] = {"cb_new",     "cb_lib",    "cb_load",     "cb_save", "cb_type",
+                           "cb_grid",    "cb_resize", "cb_scramble", "cb_full", "cb_help",
+                           "cb_helpdoc", "cb_min",    "cb_exit"};
     const int lefts[] = {0, 27, 55, 82, 110, 137, 164, 192, 219, 247, 274, 301, 329};
     for (int i = 0; i < 13; ++i) {
         tk::Control* c = f().findControl(names[i]);

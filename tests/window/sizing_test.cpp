@@ -11,7 +11,8 @@ TEST_F(GameTest, WindowIsFixedAndCentredOnEveryScreen) {
     struct Case {
         int sw, sh, left, top;
     };
-    const Case cases[] = {{1024, 768, 109, 81}, {800, 600, -3, -3}, {1920, 1080, 557, 237}, {1366, 768, 280, 81}};
+    const Case cases[] = {
+        {1024, 768, 109, 81}, {800, 600, -3, -3}, {1920, 1080, 557, 237}, {1366, 768, 280, 81}};
     for (const auto& c : cases) {
         tk::Screen::overrideSize(c.sw, c.sh);
         f().FrmRzMove();

@@ -24,7 +24,9 @@ QPoint windowPos(Form& f, float x, float y) {
 }
 
 Qt::MouseButton qtButton(int b) {
-    return b == RightButton ? Qt::RightButton : b == MiddleButton ? Qt::MiddleButton : Qt::LeftButton;
+    return b == RightButton    ? Qt::RightButton
+           : b == MiddleButton ? Qt::MiddleButton
+                               : Qt::LeftButton;
 }
 
 } // namespace
@@ -64,7 +66,8 @@ void click(Control& c) {
 void dblclick(Control& c) {
     int fx, fy;
     c.formRect(fx, fy);
-    const QPoint p = windowPos(c.form(), float(fx) + float(c.w()) / 2, float(fy) + float(c.h()) / 2);
+    const QPoint p =
+        windowPos(c.form(), float(fx) + float(c.w()) / 2, float(fy) + float(c.h()) / 2);
     QTest::mouseDClick(windowOf(c.form()), Qt::LeftButton, Qt::NoModifier, p);
 }
 
