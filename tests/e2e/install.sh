@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# The install a player makes with --prefix ~/.local: a program folder the game writes its library
+# into, started through the launcher link; the menu files; a second install that keeps the
+# player's library; and the uninstall from the manifest, which leaves that library alone.
+set -euo pipefail
+build=$(dirname "$ZOLTA_BINARY")
+dir=$(mktemp -d)
+trap 'kill -9 $(jobs -p) 2>/dev/null || true; rm -rf "$dir"' EXIT
+prefix="$dir/home/.local"
+folder="$prefix/lib/zolta"
+id=org.pebblewick.Zolta
+fail() { echo "install: $*"; exit 1; }
+
+# A component of its own writes its own manifest, so a developer's install_manifest.txt stays.
+install_game() {
+    cmake --install "$build" --component Unspecified --prefix "$prefix" >"$dir/install.log" 2>&1 ||
+        { cat "$dir/install.log"; fail "cmake --install failed"; }
+}
+manifest="$build/install_manifest_Unspecified.txt"
+install_game
+
+[[ -x "$folder/zolta" && ! -L "$folder/zolta" ]] || fail "no program in $folder"
+if [[ -d /usr/share/backgrounds/mate/nature ]]; then
+    compgen -G "$folder/lib/TL_*.jpg" >/dev/null || fail "no sample pictures on the first install"
+fi
+[[ $(readlink "$prefix/bin/zolta") == ../lib/zolta/zolta ]] || fail "bin/zolta is not the link"
+grep -qx "Exec=$prefix/bin/zolta" "$prefix/share/applications/$id.desktop" ||
+    fail "the menu entry does not start $prefix/bin/zolta"
+[[ -s "$prefix/share/metainfo/$id.metainfo.xml" ]] || fail "no metainfo"
+[[ -s "$prefix/share/icons/hicolor/scalable/apps/$id.svg" ]] || fail "no scalable icon"
+for size in 16 22 24 32 48 64 128 256; do
+    png="$prefix/share/icons/hicolor/${size}x${size}/apps/$id.png"
+    # The PNG header holds the width and height as 32-bit big-endian numbers at byte 16.
+    read -r w h < <(od -An -tu1 -j16 -N8 "$png" |
+        awk '{print $1*16777216+$2*65536+$3*256+$4, $5*16777216+$6*65536+$7*256+$8}')
+    [[ "$w $h" == "$size $size" ]] || fail "$png is ${w}x$h"
+done
+
+# Started by the menu's way (the link, from elsewhere), the game's folder is the program folder.
+rm -rf "$folder/lib"
+mkdir -m 700 "$dir/run"
+(cd "$dir" && XDG_RUNTIME_DIR="$dir/run" QT_QPA_PLATFORM=offscreen "$prefix/bin/zolta") &
+game=$!
+for _ in $(seq 100); do [[ -d "$folder/lib" ]] && break; sleep 0.1; done
+kill -9 "$game" 2>/dev/null || true
+wait "$game" 2>/dev/null || true
+[[ -d "$folder/lib" ]] || fail "the game did not create $folder/lib"
+[[ ! -e "$prefix/bin/lib" && ! -e "$dir/lib" ]] || fail "the library went beside the link"
+
+# The player's library survives a new install: no sample is added to it, nothing is replaced.
+printf 'GIF89a' >"$folder/lib/TL_mine.gif"
+printf 'saved' >"$folder/zolta.pzl"
+install_game
+[[ $(ls "$folder/lib") == TL_mine.gif ]] || fail "a new install changed the library: $(ls "$folder/lib")"
+[[ $(cat "$folder/zolta.pzl") == saved ]] || fail "a new install changed the saved puzzle"
+
+xargs -d '\n' rm -f -- <"$manifest"
+left=$(cd "$prefix" && find . ! -type d | sort | tr '\n' ' ')
+[[ "$left" == "./lib/zolta/lib/TL_mine.gif ./lib/zolta/zolta.pzl " ]] ||
+    fail "the uninstall left or removed the wrong files: $left"
+echo "install: ok"
