@@ -4,13 +4,22 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
+#include <QPointer>
+#include <QRadioButton>
+#include <QStyle>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
+
+#include <algorithm>
 
 namespace tk::drive {
 namespace {
+
+// The window that took the first press of the buttons now held: the window system keeps
+// sending it the pointer until the last button is up.
+QPointer<QWindow> grabWindow;
 
 QWindow* windowOf(Form& f) {
     QWidget* w = f.window()->qw;
@@ -18,9 +27,9 @@ QWindow* windowOf(Form& f) {
     return w->windowHandle();
 }
 
-QPoint windowPos(Form& f, float x, float y) {
+QPointF windowPos(Form& f, float x, float y) {
     const int b = static_cast<detail::FormWindow*>(f.window())->border;
-    return QPoint(int(std::floor(x)) + b, int(std::floor(y)) + b);
+    return QPointF(double(x) + b, double(y) + b);
 }
 
 Qt::MouseButton qtButton(int b) {
@@ -29,10 +38,47 @@ Qt::MouseButton qtButton(int b) {
                                : Qt::LeftButton;
 }
 
+// One mouse event as the window system delivers it. Shares QTest's clock and button state, so
+// tests may mix these with QTest's own calls.
+void send(QWindow* w, const QPointF& local, QEvent::Type type, Qt::MouseButton button) {
+    auto& held = QTestPrivate::qtestMouseButtons;
+    const QPointF global = w->mapToGlobal(local);
+    if (type == QEvent::MouseButtonPress && held == Qt::NoButton) grabWindow = w;
+    // A window that went away during the press no longer holds the pointer.
+    QWindow* target =
+        held != Qt::NoButton && grabWindow && grabWindow->isVisible() ? grabWindow.data() : w;
+    if (type == QEvent::MouseButtonPress) held.setFlag(button, true);
+    if (type == QEvent::MouseButtonRelease) held.setFlag(button, false);
+    QTest::lastMouseTimestamp += 1;
+    qt_handleMouseEvent(target, target->mapFromGlobal(global), global, held,
+                        type == QEvent::MouseMove ? Qt::NoButton : button, type, Qt::NoModifier,
+                        QTest::lastMouseTimestamp);
+    if (held == Qt::NoButton) grabWindow = nullptr;
+    QApplication::processEvents();
+}
+
+void separateClicks() {
+    // Two clicks this close in time would be taken as a double click.
+    QTest::lastMouseTimestamp += QTest::mouseDoubleClickInterval;
+}
+
+// Where a player clicks a control, in form client pixels.
+QPointF clickPoint(Control& c) {
+    int fx, fy;
+    c.formRect(fx, fy);
+    double x = fx + c.w() / 2.0, y = fy + c.h() / 2.0;
+    if (auto* r = dynamic_cast<QRadioButton*>(c.native() ? c.native()->qw : nullptr)) {
+        // An option button takes clicks on its mark and caption only; the mark is sure.
+        const int mark = r->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, r);
+        x = fx + std::min(mark / 2 + 1, c.w() / 2);
+    }
+    return QPointF(x, y);
+}
+
 } // namespace
 
 void pressForm(Form& f, float x, float y, int button) {
-    QTest::mousePress(windowOf(f), qtButton(button), Qt::NoModifier, windowPos(f, x, y));
+    send(windowOf(f), windowPos(f, x, y), QEvent::MouseButtonPress, qtButton(button));
 }
 
 void press(Control& c, float x, float y, int button) {
@@ -41,34 +87,67 @@ void press(Control& c, float x, float y, int button) {
     pressForm(c.form(), float(fx) + x, float(fy) + y, button);
 }
 
-void move(Form& f, float x, float y) { QTest::mouseMove(windowOf(f), windowPos(f, x, y)); }
+void move(Form& f, float x, float y) {
+    send(windowOf(f), windowPos(f, x, y), QEvent::MouseMove, Qt::NoButton);
+}
 
 void release(Form& f, float x, float y, int button) {
-    QTest::mouseRelease(windowOf(f), qtButton(button), Qt::NoModifier, windowPos(f, x, y));
+    send(windowOf(f), windowPos(f, x, y), QEvent::MouseButtonRelease, qtButton(button));
+    if (QTestPrivate::qtestMouseButtons == Qt::NoButton) separateClicks();
 }
 
 void click(Control& c) {
-    if (auto* b = dynamic_cast<QAbstractButton*>(c.native() ? c.native()->qw : nullptr)) {
-        b->click();
-        return;
-    }
-    if (auto* o = dynamic_cast<OptionButton*>(&c)) {
-        o->setValue(true);
-        return;
-    }
-    int fx, fy;
-    c.formRect(fx, fy);
-    const float x = float(fx) + float(c.w()) / 2, y = float(fy) + float(c.h()) / 2;
-    pressForm(c.form(), x, y);
-    release(c.form(), x, y);
+    const QPointF p = clickPoint(c);
+    pressForm(c.form(), float(p.x()), float(p.y()));
+    release(c.form(), float(p.x()), float(p.y()));
 }
 
 void dblclick(Control& c) {
-    int fx, fy;
-    c.formRect(fx, fy);
-    const QPoint p =
-        windowPos(c.form(), float(fx) + float(c.w()) / 2, float(fy) + float(c.h()) / 2);
-    QTest::mouseDClick(windowOf(c.form()), Qt::LeftButton, Qt::NoModifier, p);
+    const QPointF p = windowPos(c.form(), 0, 0) + clickPoint(c);
+    QWindow* w = windowOf(c.form());
+    for (int i = 0; i < 2; ++i) {
+        send(w, p, QEvent::MouseButtonPress, Qt::LeftButton);
+        send(w, p, QEvent::MouseButtonRelease, Qt::LeftButton);
+    }
+    separateClicks();
+}
+
+namespace {
+// The window manager acts on a window only once what is pending for it has happened; a player
+// could not act sooner either.
+template <class Act>
+void asWindowManager(Form& f, Act act) {
+    QApplication::processEvents();
+    QApplication::processEvents();
+    act(f.window()->qw);
+    QApplication::processEvents();
+}
+} // namespace
+
+void closeBox(Form& f) {
+    asWindowManager(f, [](QWidget* w) { w->close(); });
+}
+
+// Minimising and restoring are told as an X11 window manager tells them: the new state, and
+// the window activated on its way back. Offscreen, nothing else would ever tell the game.
+void minimize(Form& f) {
+    asWindowManager(f, [&f](QWidget* w) {
+        w->showMinimized();
+        f.platformStateChanged(StateMinimized);
+        f.platformDeactivated();
+    });
+}
+
+void restore(Form& f) {
+    asWindowManager(f, [&f](QWidget* w) {
+        if (f.windowState() == StateMinimized) f.platformStateChanged(StateMinimized);
+        w->showNormal();
+        f.platformStateChanged(StateNormal);
+        if (f.isShown()) {
+            w->activateWindow();
+            f.platformActivated();
+        }
+    });
 }
 
 bool shot(Form& f, const std::filesystem::path& png) {
@@ -85,16 +164,12 @@ Color screenPixel(Form& f, int x, int y) {
 }
 
 void wait(int ms) {
-    QElapsedTimer t;
-    t.start();
-    do {
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-    } while (t.elapsed() < ms);
+    QApplication::processEvents();
+    if (ms <= 0) return;
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
 }
-
-} // namespace tk::drive
-
-namespace tk::drive {
 
 std::vector<Form*> shownForms() {
     std::vector<Form*> out;

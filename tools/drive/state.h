@@ -1,0 +1,12 @@
+// The game's shared state as the driver prints it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace driver {
+
+// Every variable of tilemod as "Name=value", in the order of the struct.
+std::vector<std::string> stateLines();
+
+} // namespace driver
