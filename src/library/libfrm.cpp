@@ -1,3 +1,212 @@
+#include "library/libfrm.h"
+
+#include "core/tilemod.h"
+#include "library/openpic.h"
+#include "library/paging.h"
+#include "toolkit/dialogs.h"
+#include "toolkit/picture_file.h"
+#include "toolkit/screen.h"
 #include "window/tlmain.h"
 
-void tlmain::cb_lib_Click() {}
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+constexpr tk::Color DialogGrey = tk::rgb(128, 128, 128);
+constexpr tk::Color WellFill = tk::rgb(108, 108, 108);
+constexpr tk::Color WellEdge = tk::rgb(72, 72, 72);
+
+struct SlotPlace {
+    int left, top;
+};
+constexpr SlotPlace slotPlaces[paging::SlotCount] = {{29, 28},   {29, 143}, {169, 28},
+                                                     {169, 143}, {309, 28}, {309, 143}};
+
+} // namespace
+
+libfrm::libfrm(tlmain& main)
+    : Form("libfrm", Dialog, 453, 347), libimg(*this, "libimg"), libscroll(*this, "libscroll"),
+      cb_del(*this, "cb_del"),
+      cb_cancel(*this, "cb_cancel", tk::CommandButton::PictureAboveCaption),
+      cb_add(*this, "cb_add", tk::CommandButton::PictureAboveCaption), main_(main) {
+    setCaption("Picture Library");
+    setBackColor(DialogGrey);
+    setIcon(main.icon());
+
+    // A sunken well behind each slot, so an empty slot still reads as a place for a picture.
+    for (int k = 0; k < paging::SlotCount; ++k) {
+        const SlotPlace& p = slotPlaces[k];
+        auto* well = new tk::Shape(*this, "libwell(" + std::to_string(k) + ")");
+        well->move(float(p.left - 2), float(p.top - 2), 116, 88);
+        well->filled = true;
+        well->fillColor = WellFill;
+        well->borderColor = WellEdge;
+        well->setMouseTransparent(true);
+        wells_.emplace_back(well);
+    }
+    libimg.onWire([this](tk::ImageCtl& img, int index) {
+        img.MouseDown = [this, index](const tk::MouseArgs& a) {
+            libimg_MouseDown(int16_t(index), a.button, a.shift, a.x, a.y);
+        };
+        img.DblClick = [this, index] { libimg_DblClick(int16_t(index)); };
+    });
+    for (int k = 0; k < paging::SlotCount; ++k) {
+        tk::ImageCtl& img = libimg.add(k);
+        img.move(float(slotPlaces[k].left), float(slotPlaces[k].top), 112, 84);
+        img.stretch = true;
+        libimg.wire(k);
+    }
+
+    libscroll.move(29, 246, 393, 21);
+    libscroll.setMin(paging::FirstValue);
+    libscroll.setMax(6);
+    libscroll.setValue(6);
+    libscroll.setSteps(2, 6); // the arrows move one column, a click beside the thumb a page
+    libscroll.dragIcon = tk::Picture::asset("cursor_drag_carry.svg", 32, 32);
+    libscroll.Change = [this] { libscroll_Change(); };
+
+    cb_del.move(38, 295, 24, 24);
+    cb_del.stretch = true;
+    cb_del.setPicture(tk::Picture::asset("basket.svg", 24, 24));
+    cb_del.dragIcon = tk::Picture::asset("cursor_drag_drop.svg", 32, 32);
+    cb_del.DragOver = [this](tk::Control& s, float x, float y, int state) {
+        cb_del_DragOver(s, x, y, state);
+    };
+    cb_del.DragDrop = [this](tk::Control& s, float x, float y) { cb_del_DragDrop(s, x, y); };
+
+    cb_cancel.move(96, 288, 151, 43);
+    cb_cancel.setCaption("&Cancel");
+    cb_cancel.setPicture(tk::Picture::asset("door.svg", 24, 24));
+    cb_cancel.setTabIndex(0);
+    cb_cancel.Click = [this] { cb_cancel_Click(); };
+
+    cb_add.move(270, 288, 152, 43);
+    cb_add.setCaption("&Add Image");
+    cb_add.setPicture(tk::Picture::asset("add_image.svg", 24, 24));
+    cb_add.setTabIndex(1);
+    cb_add.Click = [this] { cb_add_Click(); };
+
+    libfiles.setPattern("*.jpg;*.gif;*.bmp");
+}
+
+libfrm::~libfrm() = default;
+
+void libfrm::Form_Load() {
+    libfiles.setPath(tilemod.LibPath);
+    SetScroll();
+}
+
+void libfrm::SetScroll() {
+    // A maximum below the value moves the value, and that change refreshes the view too.
+    libscroll.setMax(paging::scrollMax(libfiles.listCount()));
+    libscroll.setValue(paging::FirstValue);
+}
+
+void libfrm::libscroll_Change() {
+    const int n = libfiles.listCount();
+    if (n == 0) {
+        for (int k = 0; k < paging::SlotCount; ++k) {
+            libimg(k).setPicture(tk::Picture{});
+            libimg(k).tag.clear();
+        }
+        return;
+    }
+    std::vector<std::string> names;
+    names.reserve(size_t(n));
+    for (int i = 0; i < n; ++i) names.push_back(libfiles.list(i));
+    const auto want = paging::wanted(tilemod.LibPath, names, libscroll.value());
+    std::array<std::string, paging::SlotCount> tags;
+    for (int k = 0; k < paging::SlotCount; ++k) tags[size_t(k)] = libimg(k).tag;
+    const auto from = paging::handOver(tags, want);
+
+    for (int k = 0; k < paging::SlotCount; ++k) {
+        tk::ImageCtl& slot = libimg(k);
+        const std::string& f = want[size_t(k)];
+        if (const int j = from[size_t(k)]; j >= 0) {
+            // The picture moves with what it has already decoded; no file is read.
+            tk::ImageCtl& giver = libimg(j);
+            slot.setPicture(giver.picture());
+            slot.cache = giver.cache;
+            slot.setUnreadable(giver.unreadable());
+            slot.tag = giver.tag;
+            giver.tag.clear();
+        } else if (f.empty()) {
+            slot.setPicture(tk::Picture{});
+            slot.tag.clear();
+        } else {
+            // Opening reads only the header; the slot decodes at its own size when drawn.
+            std::string err;
+            const tk::Picture pic = tk::openPictureFile(std::filesystem::path(f), &err);
+            slot.setPicture(pic);
+            if (pic.empty()) slot.setUnreadable(true);
+            slot.tag = f;
+        }
+    }
+}
+
+void libfrm::libimg_MouseDown(int16_t Index, int, int, float, float) {
+    if (libimg(Index).tag.empty()) return;
+    DragImg = Index;
+    libimg(Index).dragIcon = libscroll.dragIcon;
+    libimg(Index).drag();
+}
+
+void libfrm::libimg_DblClick(int16_t Index) {
+    if (libimg(Index).tag.empty()) return;
+    tilemod.PicPath = libimg(Index).tag;
+    unload();
+}
+
+void libfrm::cb_del_DragOver(tk::Control&, float, float, int state) {
+    if (state == tk::DragEnter)
+        libimg(DragImg).dragIcon = cb_del.dragIcon;
+    else if (state == tk::DragLeave)
+        libimg(DragImg).dragIcon = libscroll.dragIcon;
+}
+
+void libfrm::cb_del_DragDrop(tk::Control&, float, float) {
+    const std::string f = libimg(DragImg).tag;
+    if (f.empty()) return;
+    if (tk::msgBox("Delete '" + f + "'", tk::MbYesNo | tk::MbIconQuestion, "Delete Image") !=
+        tk::IdYes)
+        return;
+    // A file that cannot go simply stays in the refreshed list.
+    std::error_code ec;
+    std::filesystem::remove(std::filesystem::path(f), ec);
+    refreshView();
+}
+
+void libfrm::cb_add_Click() {
+    OpenPic();
+    if (tilemod.DlgFile.empty()) return;
+    main_.LoadPic("Lib");
+    refreshView();
+}
+
+void libfrm::cb_cancel_Click() {
+    tilemod.PicPath.clear();
+    unload();
+}
+
+void libfrm::refreshView() {
+    libfiles.refresh();
+    const int before = libscroll.value();
+    SetScroll();
+    if (libscroll.value() == before) libscroll_Change(); // the bar raised no change of its own
+}
+
+void tlmain::cb_lib_Click() {
+    auto& t = tilemod;
+    if (t.FindMode) return;
+    tk::Screen::setMousePointer(tk::PointerHourglass);
+    tlrz.clearPicture();
+    // A fresh dialog for every showing: it reads the folder anew and starts on the first page.
+    libfrm dlg(*this);
+    dlg.load();
+    tk::Screen::setMousePointer(tk::PointerDefault);
+    dlg.show(1);
+    for (tk::Label* bar : {&tlfr_t, &tlfr_b, &tlfr_l, &tlfr_r}) bar->setVisible(false);
+    t.PuzzleOn = false;
+    if (!t.PicPath.empty()) LoadPic("Load");
+}

@@ -115,12 +115,12 @@ static void paintUnreadable(QPainter& p, const QRect& r) {
 static void paintImage(QPainter& p, ImageCtl& im) {
     const QRect r(im.x(), im.y(), im.w(), im.h());
     const Picture& pic = im.picture();
+    if (im.unreadable()) return paintUnreadable(p, r); // also a file that could not be opened
     if (pic.empty()) return;
     if (!im.stretch) {
         drawPicture(p, pic, QRectF(r.x(), r.y(), pic.width(), pic.height()));
         return;
     }
-    if (im.unreadable()) return paintUnreadable(p, r);
     const qreal dpr = p.device()->devicePixelRatioF();
     const QSize want(int(r.width() * dpr), int(r.height() * dpr));
     auto& cache = im.cache;

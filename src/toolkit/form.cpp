@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
@@ -20,6 +21,16 @@ std::vector<Form*>& allForms() {
     return forms;
 }
 std::function<void()> modalEnterHook, modalLeaveHook;
+
+// How long an activation of a window asked to minimise must last to count as the player's
+// restore when the platform never reported the minimise: a new window may be activated as it
+// maps, just before the minimise is carried out.
+constexpr int RestoreConfirmMs = 250;
+
+bool onWayland() {
+    static const bool w = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    return w;
+}
 
 } // namespace
 
@@ -70,7 +81,8 @@ void FormWindow::resizeEvent(QResizeEvent*) {
 }
 
 void FormWindow::changeEvent(QEvent* e) {
-    if (e->type() == QEvent::WindowStateChange) {
+    // Not the echo of a state the toolkit itself is setting: only what the platform reports.
+    if (e->type() == QEvent::WindowStateChange && !settingState) {
         const Qt::WindowStates s = windowState();
         form->platformStateChanged(s & Qt::WindowMinimized   ? StateMinimized
                                    : s & Qt::WindowMaximized ? StateMaximized
@@ -90,6 +102,28 @@ void FormWindow::keyPressEvent(QKeyEvent* e) {
         return;
     }
     QWidget::keyPressEvent(e);
+}
+
+bool FormWindow::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() == QEvent::Expose && minimiseWhenExposed && windowHandle() &&
+        windowHandle()->isExposed()) {
+        minimiseWhenExposed = false;
+        QTimer::singleShot(0, this, [this] {
+            if (form->windowState() == StateMinimized && isVisible()) setState(StateMinimized);
+        });
+    }
+    return QWidget::eventFilter(watched, e);
+}
+
+void FormWindow::setState(int s) {
+    settingState = true;
+    if (s == StateMinimized)
+        showMinimized();
+    else if (s == StateMaximized)
+        showMaximized();
+    else
+        showNormal();
+    settingState = false;
 }
 
 bool FormWindow::event(QEvent* e) {
@@ -215,20 +249,34 @@ void Form::move(float leftTwips, float topTwips) {
 void Form::setWindowState(int s) {
     if (s == state_) return;
     state_ = s;
-    QWidget* w = window_->qw;
+    auto* w = win(window_);
     if (shown_) {
-        if (s == StateMinimized)
-            w->showMinimized();
-        else if (s == StateMaximized)
-            w->showMaximized();
-        else
-            w->showNormal();
+        QWindow* h = w->windowHandle();
+        w->minimiseWhenExposed = false;
+        minimiseConfirmed_ = false;
+        if (s == StateMinimized && onWayland() && h && !h->isExposed()) {
+            // Some compositors drop a minimise asked for before the window is on screen.
+            h->removeEventFilter(w);
+            h->installEventFilter(w);
+            w->minimiseWhenExposed = true;
+        } else {
+            w->setState(s);
+        }
     }
     notifyResize();
 }
 
 void Form::platformStateChanged(int s) {
-    if (s == state_ || !shown_) return;
+    if (!shown_) return;
+    if (s == StateMinimized) {
+        minimiseConfirmed_ = true;
+        ++activations_; // an activation before this was the window's mapping, not a restore
+    }
+    if (s == state_) return;
+    // Until the platform confirms a minimise we asked for, "normal" is stale: an X11 window
+    // manager reports the new window's mapping first, and Wayland never reports minimising
+    // at all (Qt says "normal" right after asking). Only activation tells of a restore there.
+    if (state_ == StateMinimized && s == StateNormal && !minimiseConfirmed_) return;
     state_ = s;
     notifyResize();
 }
@@ -245,11 +293,22 @@ void Form::notifyActivate() {
 
 void Form::platformActivated() {
     if (!shown_) return;
+    ++activations_;
     // A window that comes back from minimised without the platform saying so (some
-    // compositors never do) is normal again once it is active.
-    if (state_ == StateMinimized && !window_->qw->isMinimized()) {
-        state_ = StateNormal;
-        notifyResize();
+    // compositors never do) is normal again once it is active. Unless the platform confirmed
+    // the minimise, Qt's own idea of the window's state means nothing.
+    if (state_ == StateMinimized && (!minimiseConfirmed_ || !window_->qw->isMinimized())) {
+        if (minimiseConfirmed_) {
+            state_ = StateNormal;
+            notifyResize();
+        } else {
+            const int serial = activations_;
+            QTimer::singleShot(RestoreConfirmMs, window_->qw, [this, serial] {
+                if (!shown_ || state_ != StateMinimized || activations_ != serial) return;
+                state_ = StateNormal;
+                notifyResize();
+            });
+        }
     }
     notifyActivate();
 }
@@ -291,7 +350,9 @@ void Form::show(int modal) {
             w->show();
         if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
             w->raise();
-            w->activateWindow();
+            // A proxy is minimised as soon as it is shown; a window manager that is asked to
+            // activate it as well may restore it again.
+            if (style_ != Proxy) w->activateWindow();
         }
         notifyActivate();
     }

@@ -78,7 +78,10 @@ public:
     void notifyActivate();
     void platformStateChanged(int state);
     void platformActivated();
-    void platformDeactivated() { active_ = false; }
+    void platformDeactivated() {
+        active_ = false;
+        ++activations_;
+    }
     void applyTabOrder();
 
 private:
@@ -94,6 +97,8 @@ private:
     bool shown_ = false;
     bool active_ = false;
     int modalDepth_ = 0;
+    int activations_ = 0;            // counts activations, deactivations and confirmations
+    bool minimiseConfirmed_ = false; // the platform itself has reported the window minimised
     int outerXpx_ = 0, outerYpx_ = 0;
     int outerWpx_ = 0, outerHpx_ = 0;
     detail::Native* window_ = nullptr;

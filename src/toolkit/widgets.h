@@ -71,7 +71,11 @@ public:
     int border = 0;
     QSize ownSize; // the last size the toolkit gave the window
     QEventLoop* modalLoop = nullptr;
+    bool minimiseWhenExposed = false;
+    bool settingState = false;
+    void setState(int s); // the toolkit's own window state request, not reported back
     void paintEvent(QPaintEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override; // the window's exposure
     void resizeEvent(QResizeEvent* e) override;
     void changeEvent(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;

@@ -1,0 +1,44 @@
+// The picture library browser: six thumbnails of the library folder, paged by a scroll bar;
+// double click picks a picture, dragging one onto the basket deletes it.
+#pragma once
+
+#include "toolkit/controls.h"
+#include "toolkit/form.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class tlmain;
+
+class libfrm : public tk::Form {
+public:
+    explicit libfrm(tlmain& main);
+    ~libfrm() override;
+
+    // The design.
+    tk::ControlArray<tk::ImageCtl> libimg; // 0..5, column by column, even slots on top
+    tk::HScrollBar libscroll;
+    tk::ImageCtl cb_del; // the waste basket
+    tk::CommandButton cb_cancel;
+    tk::CommandButton cb_add;
+    tk::FileList libfiles;
+
+    int16_t DragImg = 0;
+
+    void Form_Load() override;
+
+    void SetScroll();
+    void libscroll_Change();
+    void libimg_MouseDown(int16_t Index, int button, int shift, float x, float y);
+    void libimg_DblClick(int16_t Index);
+    void cb_del_DragOver(tk::Control& source, float x, float y, int state);
+    void cb_del_DragDrop(tk::Control& source, float x, float y);
+    void cb_add_Click();
+    void cb_cancel_Click();
+
+private:
+    void refreshView(); // after the folder changed: back to the first page
+    tlmain& main_;
+    std::vector<std::unique_ptr<tk::Shape>> wells_; // decoration behind the slots
+};

@@ -1,0 +1,123 @@
+// The puzzle size dialog and the size command, on the real windows.
+#include "commands/rzfrm.h"
+#include "support/game.h"
+#include "toolkit/drive/drive.h"
+#include "toolkit/form.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+class PuzzleSize : public testing_support::GameTest {
+protected:
+    // Clicks the size button and runs `act` while the dialog is up.
+    void resize(const std::function<void(rzfrm&)>& act) {
+        opened_ = false;
+        tk::setModalHooks(
+            [&] {
+                auto* dlg = dynamic_cast<rzfrm*>(tk::drive::formByName("rzfrm"));
+                ASSERT_NE(dlg, nullptr);
+                opened_ = true;
+                act(*dlg);
+                if (dlg->isShown()) dlg->unload();
+            },
+            {});
+        f().cb_resize_Click();
+        tk::setModalHooks({}, {});
+    }
+    bool opened_ = false;
+};
+
+TEST_F(PuzzleSize, OpensOnThePresentSize) {
+    for (int16_t size : {2, 6, 11}) {
+        tilemod.GridSize = size;
+        tilemod.TileCount = int16_t(size * size);
+        resize([&](rzfrm& d) {
+            EXPECT_EQ(d.NewSize, size);
+            for (int i = 0; i < 10; ++i) EXPECT_EQ(d.szopt(i).value(), i == size - 2) << i;
+        });
+    }
+}
+
+TEST_F(PuzzleSize, AppliesOnlyAChangedSize) {
+    enum Close { Resize, Cancel, CloseBox };
+    const struct {
+        const char* what;
+        char type;
+        bool picture, inPlay;
+        int pick; // option index, -1 for none
+        Close close;
+        int16_t size; // GridSize afterwards
+    } cases[] = {
+        {"Resize untouched", 'S', true, true, -1, Resize, 6},
+        {"the same size again", 'S', true, false, 4, Resize, 6},
+        {"11 then Cancel", 'S', true, true, 9, Cancel, 6},
+        {"11 then the close box", 'S', true, true, 9, CloseBox, 6},
+        {"3 with no picture", 'S', false, false, 1, Resize, 3},
+        {"3 with a picture shown whole", 'S', true, false, 1, Resize, 3},
+        {"3 during a puzzle", 'S', true, true, 1, Resize, 3},
+        {"8 in the drag type", 'D', true, true, 6, Resize, 8},
+    };
+    for (const auto& c : cases) {
+        auto& t = tilemod;
+        t.GridSize = 6;
+        t.TileCount = 36;
+        t.GameType = c.type;
+        t.PuzzleOn = false;
+        t.PicPath.clear();
+        t.Board.clear();
+        f().cb_type.tag = std::string(1, c.type);
+        f().tlrz.clearPicture();
+        f().tlrz.setWidth(520);
+        f().tlrz.setHeight(390);
+        f().ScrResize();
+        if (c.picture) fakePicture(400, 300);
+        if (c.inPlay) f().Scramble();
+        const auto board = t.Board;
+        const int16_t tileW = t.TileW;
+        const int boardW = f().tlrz.w();
+
+        resize([&](rzfrm& d) {
+            if (c.pick >= 0) tk::drive::click(d.szopt(c.pick));
+            if (c.close == Resize)
+                tk::drive::click(d.cb_ok);
+            else if (c.close == Cancel)
+                tk::drive::click(d.cb_cancel);
+            else
+                d.Form_CloseBox();
+            EXPECT_FALSE(d.isShown()) << c.what;
+        });
+
+        EXPECT_EQ(t.GridSize, c.size) << c.what;
+        EXPECT_EQ(t.TileCount, c.size * c.size) << c.what;
+        if (c.size == 6) {
+            // Nothing happened at all: no layout, no new puzzle.
+            EXPECT_EQ(t.TileW, tileW) << c.what;
+            EXPECT_EQ(t.Board, board) << c.what;
+            continue;
+        }
+        EXPECT_EQ(t.TileW, boardW / c.size) << c.what; // laid out again for the new size
+        if (c.picture) {
+            EXPECT_TRUE(t.PuzzleOn) << c.what;
+            EXPECT_EQ(t.Board.size(), size_t(c.size * c.size + 1)) << c.what;
+        } else {
+            EXPECT_FALSE(t.PuzzleOn) << c.what;
+            EXPECT_TRUE(t.Board.empty()) << c.what;
+        }
+        if (c.type == 'D') {
+            for (int i = 0; i < TraySlots; ++i)
+                EXPECT_EQ(f().tlpcs(i).visible(), i < c.size) << c.what << " slot " << i;
+        }
+    }
+}
+
+TEST_F(PuzzleSize, FindModeKeepsTheDialogShut) {
+    tilemod.FindMode = true;
+    resize([](rzfrm&) {});
+    EXPECT_FALSE(opened_);
+    EXPECT_EQ(tilemod.GridSize, 6);
+}
+
+} // namespace
