@@ -1,0 +1,17 @@
+// What the two ways of playing share with each other and with the commands.
+#pragma once
+
+class tlmain;
+
+namespace play {
+
+// Whether a point of the board lies in a cell. The board is one pixel wider and taller than its
+// cells, and that last column and row belong to none.
+bool onGrid(float x, float y);
+
+bool dragging();
+// Puts a carried piece back where it was picked up, as a drop on nothing would. A command that
+// changes the puzzle under a drag calls this first, so no piece is ever left floating.
+void putBack(tlmain& f);
+
+} // namespace play

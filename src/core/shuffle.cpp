@@ -1,0 +1,87 @@
+#include "core/shuffle.h"
+
+#include "core/geometry.h"
+#include "toolkit/numeric.h"
+
+#include <utility>
+
+namespace shuffle {
+namespace {
+
+// Products are taken in double: a float product of a number just below 1 can round up to the
+// top of the range, which would give a step count or a piece that does not exist.
+int drawInt(Random& random, double scale, double offset) {
+    return tk::Int(double(random.next()) * scale + offset);
+}
+
+enum Direction { None = -1, Up = 1, Down = 2, Left = 3, Right = 4 };
+
+int opposite(int d) {
+    switch (d) {
+    case Up: return Down;
+    case Down: return Up;
+    case Left: return Right;
+    default: return Left;
+    }
+}
+
+} // namespace
+
+int walkSteps(int16_t gridSize, float r) {
+    const double v = double(r);
+    if (gridSize <= 3) return tk::Int(v * 25 + 10);
+    if (gridSize <= 6) return tk::Int(v * 85 + 60);
+    return tk::Int(v * 165 + 140);
+}
+
+WalkEnd walk(std::vector<TileRec>& board, int16_t gridSize, int16_t blankPos, Random& random,
+             const std::function<void()>& eachStep) {
+    const int m = walkSteps(gridSize, random.next());
+    random.reseed();
+    int forbidden = None;
+    WalkEnd end{blankPos, 0, 0};
+    for (int step = 0; step <= m; ++step) {
+        const geometry::ColRow cr = geometry::crFromPos(end.blankPos, gridSize);
+        int16_t col = cr.col, row = cr.row;
+        const bool allowed[] = {false, row > 0, row<gridSize - 1, col> 0, col < gridSize - 1};
+        int d;
+        do {
+            d = drawInt(random, 4, 1);
+        } while (d < Up || d > Right || d == forbidden || !allowed[d]);
+        if (d == Up)
+            --row;
+        else if (d == Down)
+            ++row;
+        else if (d == Left)
+            --col;
+        else
+            ++col;
+        if (eachStep) eachStep();
+        forbidden = opposite(d);
+        const int16_t next = geometry::posFromCR(col, row, gridSize);
+        std::swap(board[size_t(end.blankPos)].HomePos, board[size_t(next)].HomePos);
+        end = {next, col, row};
+    }
+    return end;
+}
+
+void deal(std::vector<TileRec>& board, int16_t tileCount, Random& random) {
+    std::vector<int16_t> dealt(size_t(tileCount) + 1, 0);
+    for (int16_t i = 0; i < tileCount; ++i) {
+        int r;
+        do {
+            r = drawInt(random, double(float(tileCount)), 0);
+        } while (r < 0 || r >= tileCount || dealt[size_t(r)]);
+        dealt[size_t(r)] = 1;
+        board[size_t(i)].HomePos = int16_t(r);
+    }
+}
+
+int16_t countHome(const std::vector<TileRec>& board, int16_t tileCount) {
+    int16_t n = 0;
+    for (int16_t p = 0; p < tileCount && p < int16_t(board.size()); ++p)
+        if (board[size_t(p)].HomePos == p) ++n;
+    return n;
+}
+
+} // namespace shuffle
