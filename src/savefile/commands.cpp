@@ -1,4 +1,168 @@
+#include "core/play.h"
+#include "core/tilemod.h"
+#include "drawing/boardfit.h"
+#include "savefile/pzlfile.h"
+#include "toolkit/dialogs.h"
+#include "toolkit/files.h"
+#include "toolkit/numeric.h"
+#include "toolkit/picture_file.h"
+#include "toolkit/screen.h"
+#include "window/layout.h"
 #include "window/tlmain.h"
 
-void tlmain::cb_save_Click() {}
-void tlmain::cb_load_Click() {}
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::size_t LargestTileCount = 11 * 11;
+
+struct Hourglass {
+    Hourglass() { tk::Screen::setMousePointer(tk::PointerHourglass); }
+    ~Hourglass() { tk::Screen::setMousePointer(tk::PointerDefault); }
+    Hourglass(const Hourglass&) = delete;
+    Hourglass& operator=(const Hourglass&) = delete;
+};
+
+std::string quoted(const std::string& s) { return "\"" + s + "\""; }
+
+std::optional<std::string> writeSave(const TileMod& t) {
+    const auto bytes = pzl::encode(pzl::fromState(t));
+    if (!bytes.ok()) return bytes.error;
+    // A save the game would refuse to load must never take the place of a good one.
+    if (const auto back = pzl::decode(*bytes.value); !back.ok())
+        return "The puzzle in play cannot be saved, because it could not be loaded again.\n" +
+               back.error;
+    return tk::writeFileAtomic(t.SavePath, *bytes.value);
+}
+
+pzl::Outcome<pzl::SavedPuzzle> readSave(const std::string& path) {
+    std::vector<uint8_t> bytes;
+    if (auto why = tk::readFile(path, bytes, pzl::fileSize(pzl::MaxPathBytes, LargestTileCount)))
+        return {std::nullopt, *why};
+    return pzl::decode(bytes);
+}
+
+// The cells a picture of pw x ph pixels is cut into on the board, exactly as the layout will
+// cut them once the picture is loaded.
+layout::Result layoutFor(tlmain& f, const pzl::SavedPuzzle& p, int pw, int ph) {
+    const boardfit::Fit fit = boardfit::fit(float(pw), float(ph));
+    // The board keeps whole pixels, the nearest to the fitted size.
+    return layout::compute({float(tk::roundEven(fit.ScaleW)), float(tk::roundEven(fit.ScaleH)),
+                            p.GridSize, p.GameType, f.scaleWidth(), f.scaleHeight(),
+                            f.fr_cmd.width(), f.fr_cmd.height(), f.lbllogo.width()});
+}
+
+// The pieces are cut from the picture again by their saved offsets, so the picture must open
+// and must be cut into cells of the size it had when the puzzle was saved.
+std::optional<std::string> pictureProblem(tlmain& f, const pzl::SavedPuzzle& p) {
+    std::error_code ec;
+    if (!fs::exists(p.PicPath, ec) && !ec)
+        return "The picture of the saved puzzle, " + quoted(p.PicPath) +
+               ", is no longer there. It may have been moved, renamed or deleted.";
+    std::string why;
+    const tk::Picture pic = tk::openPictureFile(p.PicPath, &why);
+    if (pic.empty())
+        return "The picture of the saved puzzle, " + quoted(p.PicPath) +
+               ", cannot be opened: " + why + ".";
+    const layout::Result cells = layoutFor(f, p, pic.width(), pic.height());
+    if (!pzl::sourcesMatch(p, cells.tileW, cells.tileH))
+        return "The picture of the saved puzzle has changed since it was saved, so its pieces "
+               "no longer fit it: " +
+               quoted(p.PicPath) + ".";
+    return std::nullopt;
+}
+
+} // namespace
+
+void tlmain::cb_save_Click() {
+    const auto& t = tilemod;
+    if (t.PicPath.empty() || !t.PuzzleOn || t.FindMode) return;
+    if (auto why = writeSave(t))
+        tk::msgBox(*why, tk::MbIconStop, "Save - ERROR");
+    else
+        tk::msgBox("Puzzle Saved", tk::MbIconInformation, "Saved");
+}
+
+void tlmain::cb_load_Click() {
+    auto& t = tilemod;
+    if (t.FindMode) return;
+    std::error_code ec;
+    if (!fs::exists(t.SavePath, ec) && !ec) {
+        tk::msgBox("No Saved Puzzle Found", tk::MbIconInformation, "Load Saved Puzzle");
+        return;
+    }
+
+    // Everything that can fail is read and checked first, so a failure leaves the game in play
+    // exactly as it was.
+    pzl::Outcome<pzl::SavedPuzzle> saved;
+    {
+        Hourglass busy;
+        saved = readSave(t.SavePath);
+        if (saved.ok())
+            if (auto why = pictureProblem(*this, *saved.value)) saved = {std::nullopt, *why};
+    }
+    if (!saved.ok()) {
+        tk::msgBox(saved.error, tk::MbIconStop, "Open - ERROR");
+        return;
+    }
+
+    Hourglass busy;
+    play::putBack(*this);
+    t.PuzzleOn = false; // the puzzle in play is gone from here on
+    tlrz.clearPicture();
+    for (tk::Label* bar : {&tlfr_t, &tlfr_b, &tlfr_l, &tlfr_r}) bar->setVisible(false);
+    for (int i = 0; i < TraySlots; ++i) tlpcs(i).setVisible(false);
+    pzl::toState(*saved.value, t);
+
+    // The buttons show the state a click switches to.
+    if (t.GridColor != GridBlack) {
+        cb_grid.setPicture(cb_lib.dragIcon);
+        cb_grid.tag = "W";
+    } else {
+        cb_grid.setPicture(cb_new.dragIcon);
+        cb_grid.tag = "B";
+    }
+    if (t.GameType == 'D') {
+        cb_type.setPicture(icon());
+        cb_type.tag = "D";
+    } else {
+        cb_type.setPicture(cb_type.dragIcon);
+        cb_type.tag = "S";
+    }
+
+    LoadPic("Load");
+    // The picture went away after it was checked: LoadPic has told the player and left an
+    // empty board, laid out for the loaded type and size, with nothing in play.
+    if (t.PicPath.empty()) return;
+
+    tlrz.clearPicture();
+    for (tk::Label* bar : {&tlfr_t, &tlfr_b, &tlfr_l, &tlfr_r}) bar->setVisible(false);
+    for (int16_t p = 0; p < t.TileCount; ++p) {
+        const TileRec& r = t.Board[size_t(p)];
+        Find_XY(p);
+        if ((t.GameType == 'S' && p == t.BlankPos) || (t.GameType == 'D' && r.HomePos < 0))
+            tk::BitBlt(tlrz, t.FoundX, t.FoundY, t.TileW, t.TileH, tlblank, 0, 0);
+        else
+            tk::BitBlt(tlrz, t.FoundX, t.FoundY, t.TileW, t.TileH, tlrz_s, r.SrcX, r.SrcY);
+    }
+    if (t.GameType == 'D') {
+        for (int i = 0; i < TraySlots; ++i) {
+            const TileRec& r = t.Tray[size_t(i)];
+            tk::PictureBox& slot = tlpcs(i);
+            if (r.HomePos >= 0)
+                tk::BitBlt(slot, 0, 0, t.TileW, t.TileH, tlrz_s, r.SrcX, r.SrcY);
+            else
+                tk::BitBlt(slot, 0, 0, t.TileW, t.TileH, tlblank, 0, 0);
+            slot.outline(0, 0, t.TileW - 1, t.TileH - 1, t.GridColor);
+            if (i < t.GridSize) slot.setVisible(true);
+        }
+    }
+    t.PuzzleOn = true;
+    DrawLines();
+}
