@@ -8,7 +8,7 @@ seconds=${1:-60}
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=$root/build/fuzz
 # target:corpus folder under fuzz/corpus
-targets=(pzlfile_fuzz:pzl)
+targets=(pzlfile_fuzz:pzl picture_check_fuzz:pictures)
 
 # The folder may hold a configuration of the whole game (the "fuzz" preset); this one is
 # the fuzz folder alone.

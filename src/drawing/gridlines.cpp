@@ -1,4 +1,75 @@
+#include "drawing/gridlines.h"
+
+#include "core/geometry.h"
+#include "core/tilemod.h"
 #include "window/tlmain.h"
 
-void tlmain::DrawLines() {}
-void tlmain::cb_grid_Click() {}
+namespace gridlines {
+
+bool joined(int16_t a, int16_t b, int16_t gridSize, Across across) {
+    if (a < 0 || b < 0) return false;
+    const geometry::ColRow p = geometry::crFromPos(a, gridSize);
+    const geometry::ColRow q = geometry::crFromPos(b, gridSize);
+    if (across == Across::Vertical) return p.col == q.col - 1 && p.row == q.row;
+    return p.row == q.row - 1 && p.col == q.col;
+}
+
+} // namespace gridlines
+
+void tlmain::DrawLines() {
+    using gridlines::Across;
+    const auto& t = tilemod;
+    const int16_t n = t.GridSize;
+    if (int(t.Board.size()) < t.TileCount) return;
+    auto styleFor = [&](int p, int q, Across across) {
+        const bool dotted =
+            gridlines::joined(t.Board[size_t(p)].HomePos, t.Board[size_t(q)].HomePos, n, across);
+        tlrz.setDrawStyle(dotted ? tk::DrawDot : tk::DrawSolid);
+    };
+    const tk::Color c = t.GridColor;
+    for (int r = 0; r < n; ++r) {
+        for (int col = 0; col < n; ++col) {
+            const int p = r * n + col;
+            if (col < n - 1) {
+                Find_XY(int16_t(p + 1));
+                styleFor(p, p + 1, Across::Vertical);
+                tlrz.line(t.FoundX, t.FoundY, t.FoundX, t.FoundY + t.TileH, c);
+            } else {
+                Find_XY(int16_t(p));
+                tlrz.setDrawStyle(tk::DrawSolid);
+                tlrz.line(t.FoundX + t.TileW, t.FoundY, t.FoundX + t.TileW, t.FoundY + t.TileH, c);
+            }
+            if (r < n - 1) {
+                Find_XY(int16_t(p + n));
+                styleFor(p, p + n, Across::Horizontal);
+                tlrz.line(t.FoundX, t.FoundY, t.FoundX + t.TileW, t.FoundY, c);
+            } else {
+                Find_XY(int16_t(p));
+                tlrz.setDrawStyle(tk::DrawSolid);
+                tlrz.line(t.FoundX, t.FoundY + t.TileH, t.FoundX + t.TileW, t.FoundY + t.TileH, c);
+            }
+        }
+    }
+    tlrz.setDrawStyle(tk::DrawSolid);
+    tlrz.line(0, 0, tlrz.width(), 0, c);
+    tlrz.line(0, 0, 0, tlrz.height(), c);
+    tlrz.refresh();
+}
+
+void tlmain::cb_grid_Click() {
+    auto& t = tilemod;
+    if (t.FindMode) return;
+    // The button shows the grid a click switches to; the two images are kept as drag icons.
+    if (cb_grid.tag == "B") {
+        cb_grid.setPicture(cb_lib.dragIcon);
+        t.GridColor = GridWhite;
+        cb_grid.tag = "W";
+    } else {
+        cb_grid.setPicture(cb_new.dragIcon);
+        t.GridColor = GridBlack;
+        cb_grid.tag = "B";
+    }
+    for (int i = 0; i < t.GridSize; ++i)
+        tlpcs(i).outline(0, 0, float(t.TileW - 1), float(t.TileH - 1), t.GridColor);
+    if (!t.PicPath.empty() && t.PuzzleOn) DrawLines();
+}

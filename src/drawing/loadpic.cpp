@@ -1,3 +1,107 @@
+#include "core/tilemod.h"
+#include "drawing/boardfit.h"
+#include "toolkit/dialogs.h"
+#include "toolkit/files.h"
+#include "toolkit/picture_file.h"
+#include "toolkit/screen.h"
 #include "window/tlmain.h"
 
-void tlmain::LoadPic(const std::string&) {}
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+void tellUnreadable(const std::string& path, const std::string& why) {
+    tk::Screen::setMousePointer(tk::PointerDefault);
+    tk::msgBox("The picture \"" + path + "\" cannot be opened: " + why + ".", tk::MbIconStop,
+               "Open - ERROR");
+}
+
+std::string lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    return s;
+}
+
+std::string upper(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return char(std::toupper(c)); });
+    return s;
+}
+
+} // namespace
+
+// "Load" shows PicPath on a new board; "Lib" adds DlgFile to the library. A file that cannot
+// be shown is reported to the player and leaves no trace: after a failed "Load" the board is
+// empty, PicPath is "" and PuzzleOn false, which is how callers tell; a failed "Lib" adds
+// nothing.
+void tlmain::LoadPic(const std::string& mode) {
+    auto& t = tilemod;
+    std::string why;
+
+    if (mode == "Lib") {
+        tk::Screen::setMousePointer(tk::PointerHourglass);
+        tlpicfull.setPicture(tk::openPictureFile(t.DlgFile, &why));
+        if (tlpicfull.picture().empty()) return tellUnreadable(t.DlgFile, why);
+        tlrz_s.clearPicture();
+        tlrz_s.move(tlrz_s.left(), tlrz_s.top(), tlrz.width(), tlrz.height());
+        const bool drawn =
+            tlrz_s.paintPicture(tlpicfull.picture(), 0, 0, tlrz_s.width(), tlrz_s.height(), &why);
+        tlpicfull.clearPicture();
+        tlblank.clearPicture();
+        if (!drawn) return tellUnreadable(t.DlgFile, why);
+
+        // From here on a failure only means the library lacks the picture.
+        const std::string& title = t.DlgTitle;
+        const std::string LibName = upper(title.substr(0, 3)) == "TL_" ? title : "TL_" + title;
+        const std::filesystem::path dest = std::filesystem::path(t.LibPath) / LibName;
+        if (lower(title.size() >= 3 ? title.substr(title.size() - 3) : title) == "bmp") {
+            tlpicfull.setPicture(tk::openPictureFile(t.DlgFile, nullptr));
+            if (!tlpicfull.picture().empty()) {
+                const boardfit::Fit fit = boardfit::fit(tlpicfull.width(), tlpicfull.height());
+                pblib.move(pblib.left(), pblib.top(), fit.ScaleW, fit.ScaleH);
+                if (pblib.paintPicture(tlpicfull.picture(), 0, 0, pblib.width(), pblib.height()))
+                    tk::saveBmp(pblib.image(), dest);
+            }
+            pblib.clearPicture();
+            tlpicfull.clearPicture();
+        } else {
+            tk::copyFileAtomic(t.DlgFile, dest);
+        }
+        tk::Screen::setMousePointer(tk::PointerDefault);
+        return;
+    }
+
+    auto fail = [&] {
+        tlpicfull.clearPicture();
+        tlrz_s.clearPicture();
+        tlblank.clearPicture();
+        tlrz.clearPicture();
+        const std::string path = t.PicPath;
+        t.PicPath.clear();
+        t.PuzzleOn = false;
+        ScrResize(); // empties the tray of the puzzle given up
+        tellUnreadable(path, why);
+    };
+
+    tk::Screen::setMousePointer(tk::PointerHourglass);
+    tlrz.clearPicture();
+    // The file picture knows its size without decoding; only the board-sized copy is ever made.
+    tlpicfull.setPicture(tk::openPictureFile(t.PicPath, &why));
+    if (tlpicfull.picture().empty()) return fail();
+    tlrz_s.clearPicture();
+    const boardfit::Fit fit = boardfit::fit(tlpicfull.width(), tlpicfull.height());
+    tlrz.setWidth(fit.ScaleW);
+    tlrz.setHeight(fit.ScaleH);
+    ScrResize();
+    tlrz_s.move(tlrz_s.left(), tlrz_s.top(), tlrz.width(), tlrz.height());
+    if (!tlrz_s.paintPicture(tlpicfull.picture(), 0, 0, tlrz_s.width(), tlrz_s.height(), &why))
+        return fail();
+    tlpicfull.clearPicture();
+    tlblank.clearPicture();
+    tlrz.setPictureFromImage(tlrz_s);
+    FrAnimate();
+    tk::Screen::setMousePointer(tk::PointerDefault);
+}

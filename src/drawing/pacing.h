@@ -1,8 +1,10 @@
 // Paces a run of small visual steps over a fixed time so the player sees it move, repainting
-// the form without letting any input run.
+// the form without letting any input run. With instant time (tests, the driver) nothing is
+// repainted and the waits only move the clock.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 namespace tk {
 class Form;
@@ -15,6 +17,9 @@ public:
     FramePacer(tk::Form& form, int steps);
     void step();
     void finish();
+
+    // Called after every step, to watch a run step by step; empty = nobody watches.
+    static void setObserver(std::function<void()> observer);
 
 private:
     tk::Form& form_;

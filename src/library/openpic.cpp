@@ -1,3 +1,56 @@
+#include "library/openpic.h"
+
+#include "core/tilemod.h"
+#include "toolkit/dialogs.h"
 #include "window/tlmain.h"
 
-void tlmain::cb_new_Click() {}
+namespace {
+
+constexpr const char* Filter = "Graphic Files(*.jpg;*.gif;*.bmp)|*.jpg;*.gif;*.bmp";
+// No read-only box; only an existing file in an existing folder may be chosen.
+constexpr int Flags = 0x4 | 0x400 | 0x800 | 0x1000;
+
+bool endsWith(const std::string& s, const char* tail) {
+    const std::string t(tail);
+    return s.size() >= t.size() && s.compare(s.size() - t.size(), t.size(), t) == 0;
+}
+
+} // namespace
+
+void OpenPic() {
+    auto& t = tilemod;
+    tk::CommonDialog& dlg = theMain().CMDialog1;
+    t.DlgFile.clear();
+    for (;;) {
+        dlg.cancelError = true;
+        dlg.fileName.clear();
+        dlg.filter = Filter;
+        dlg.flags = Flags;
+        if (dlg.showOpen() == tk::CommonDialog::CancelErrorNumber) return;
+        // A plain prefix test: a neighbouring folder whose name starts like the library's
+        // counts as the library too.
+        if (dlg.fileName.compare(0, t.LibPath.size(), t.LibPath) == 0) {
+            tk::msgBox("This Picture is Already in the Library", tk::MbIconInformation, "Open");
+            continue;
+        }
+        const std::string& title = dlg.fileTitle;
+        if (!endsWith(title, ".bmp") && !endsWith(title, ".gif") && !endsWith(title, ".jpg")) {
+            tk::msgBox("File Extension Must Be jpg, gif, or bmp", tk::MbOk, "Open - ERROR");
+            continue;
+        }
+        t.DlgFile = dlg.fileName;
+        t.DlgTitle = title;
+        return;
+    }
+}
+
+void tlmain::cb_new_Click() {
+    auto& t = tilemod;
+    if (t.FindMode) return;
+    OpenPic();
+    if (t.DlgFile.empty()) return;
+    for (tk::Label* bar : {&tlfr_t, &tlfr_b, &tlfr_l, &tlfr_r}) bar->setVisible(false);
+    t.PuzzleOn = false;
+    t.PicPath = t.DlgFile;
+    LoadPic("Load");
+}

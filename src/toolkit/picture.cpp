@@ -1,12 +1,13 @@
 #include "toolkit/picture.h"
 
+#include "toolkit/files.h"
 #include "toolkit/native.h"
 #include "toolkit/picture_impl.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QImageWriter>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSvgRenderer>
 
 #include <map>
@@ -110,18 +111,20 @@ Surface renderPicture(const Picture& pic, int w, int h, std::string* error) {
 }
 
 bool saveBmp(const Surface& s, const std::filesystem::path& path, std::string* error) {
-    QSaveFile f(QFile::decodeName(QByteArray::fromStdString(path.native())));
-    auto fail = [&](const QString& why) {
-        f.cancelWriting();
-        if (error) *error = why.toStdString();
+    // Encoded in memory, then written by the file helpers: whole or not at all, even on a full
+    // disk, and under any name's bytes.
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter w(&buffer, "bmp");
+    if (!w.write(detail::wrap(s).convertToFormat(QImage::Format_RGB888))) {
+        if (error) *error = w.errorString().toStdString();
         return false;
-    };
-    if (!f.open(QIODevice::WriteOnly)) return fail(f.errorString());
-    QImageWriter w(&f, "bmp");
-    if (!w.write(detail::wrap(s).convertToFormat(QImage::Format_RGB888)))
-        return fail(w.errorString());
-    if (!f.flush()) return fail(f.errorString());
-    if (!f.commit()) return fail(f.errorString());
+    }
+    if (auto err = writeFileAtomic(path, std::vector<uint8_t>(data.begin(), data.end()))) {
+        if (error) *error = *err;
+        return false;
+    }
     return true;
 }
 

@@ -1,5 +1,7 @@
 // Picture files (JPEG, GIF, BMP) as pictures: opened cheaply, decoded only when drawn, at the
-// size drawn, with the EXIF orientation applied.
+// size drawn, with the EXIF orientation applied. A file is looked over byte by byte before Qt
+// decodes it (toolkit/picture_check.h), so a damaged or hostile file is refused in plain words
+// instead of showing garbage or taking unbounded time or memory.
 #pragma once
 
 #include "toolkit/picture.h"
@@ -9,8 +11,10 @@
 
 namespace tk {
 
-// Opens a picture file and reads its size. Returns an empty picture and an error description
-// when the file is missing or is not a picture Qt can read.
+// Opens a picture file and reads its size: width() and height() are the picture's upright size
+// in pixels, and nothing is decoded yet. Returns an empty picture when the file cannot be shown;
+// `error` then says why in words that finish "It cannot be opened: ..." (no capital, no full
+// stop). The path is taken as bytes, so names that are not UTF-8 open too.
 Picture openPictureFile(const std::filesystem::path& path, std::string* error);
 
 } // namespace tk

@@ -1,0 +1,24 @@
+// The board-fit size of a picture: as large as fits 520 × 390 pixels with the picture's
+// proportions, small pictures scaled up. Every step is 32-bit float arithmetic, so a picture of
+// exactly 4 : 3 fills both sides.
+#pragma once
+
+namespace boardfit {
+
+constexpr float MaxW = 520;
+constexpr float MaxH = 390;
+// A panorama or a sliver would give cells of no pixels at all. Each side of the fitted board
+// is kept to at least two pixels a cell for the largest grid, stretching such a picture a
+// little instead of refusing it.
+constexpr float MinSide = 11 * 2;
+
+struct Fit {
+    float ScaleR; // width ÷ height of the picture
+    float ScaleW; // board-fit width in pixels
+    float ScaleH; // board-fit height in pixels
+};
+
+// pw, ph: the picture's upright size in pixels, both above 0.
+Fit fit(float pw, float ph);
+
+} // namespace boardfit
