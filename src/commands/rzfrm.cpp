@@ -1,5 +1,7 @@
 #include "commands/rzfrm.h"
 
+#include "toolkit/numeric.h"
+
 #include "core/tilemod.h"
 #include "window/tlmain.h"
 
@@ -76,6 +78,16 @@ void tlmain::cb_resize_Click() {
     dlg.show(1);
     if (t.GridSize == before) return;
     t.TileCount = int16_t(t.GridSize * t.GridSize);
+    // Each change trims the board to whole cells and never grows it, so a long run of changes
+    // would wear it down to cells of no pixels. Before that, the board takes back the size the
+    // picture was opened at (or its start-up size when there is none).
+    constexpr int MinCell = 2;
+    if (tk::roundEven(tlrz.width()) / t.GridSize < MinCell ||
+        tk::roundEven(tlrz.height()) / t.GridSize < MinCell) {
+        const bool picture = !t.PicPath.empty() && !tlrz_s.image().empty();
+        tlrz.setWidth(picture ? tlrz_s.width() : 520);
+        tlrz.setHeight(picture ? tlrz_s.height() : 390);
+    }
     ScrResize();
     if (!t.PicPath.empty()) Scramble();
 }

@@ -1,13 +1,11 @@
 #include "core/play.h"
 #include "core/tilemod.h"
-#include "drawing/boardfit.h"
 #include "savefile/pzlfile.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/files.h"
 #include "toolkit/numeric.h"
 #include "toolkit/picture_file.h"
 #include "toolkit/screen.h"
-#include "window/layout.h"
 #include "window/tlmain.h"
 
 #include <filesystem>
@@ -50,17 +48,8 @@ pzl::Outcome<pzl::SavedPuzzle> readSave(const std::string& path) {
 
 // The cells a picture of pw x ph pixels is cut into on the board, exactly as the layout will
 // cut them once the picture is loaded.
-layout::Result layoutFor(tlmain& f, const pzl::SavedPuzzle& p, int pw, int ph) {
-    const boardfit::Fit fit = boardfit::fit(float(pw), float(ph));
-    // The board keeps whole pixels, the nearest to the fitted size.
-    return layout::compute({float(tk::roundEven(fit.ScaleW)), float(tk::roundEven(fit.ScaleH)),
-                            p.GridSize, p.GameType, f.scaleWidth(), f.scaleHeight(),
-                            f.fr_cmd.width(), f.fr_cmd.height(), f.lbllogo.width()});
-}
-
-// The pieces are cut from the picture again by their saved offsets, so the picture must open
-// and must be cut into cells of the size it had when the puzzle was saved.
-std::optional<std::string> pictureProblem(tlmain& f, const pzl::SavedPuzzle& p) {
+// The picture must still be there and open.
+std::optional<std::string> pictureProblem(const pzl::SavedPuzzle& p) {
     std::error_code ec;
     if (!fs::exists(p.PicPath, ec) && !ec)
         return "The picture of the saved puzzle, " + quoted(p.PicPath) +
@@ -70,11 +59,6 @@ std::optional<std::string> pictureProblem(tlmain& f, const pzl::SavedPuzzle& p) 
     if (pic.empty())
         return "The picture of the saved puzzle, " + quoted(p.PicPath) +
                ", cannot be opened: " + why + ".";
-    const layout::Result cells = layoutFor(f, p, pic.width(), pic.height());
-    if (!pzl::sourcesMatch(p, cells.tileW, cells.tileH))
-        return "The picture of the saved puzzle has changed since it was saved, so its pieces "
-               "no longer fit it: " +
-               quoted(p.PicPath) + ".";
     return std::nullopt;
 }
 
@@ -105,7 +89,7 @@ void tlmain::cb_load_Click() {
         Hourglass busy;
         saved = readSave(t.SavePath);
         if (saved.ok())
-            if (auto why = pictureProblem(*this, *saved.value)) saved = {std::nullopt, *why};
+            if (auto why = pictureProblem(*saved.value)) saved = {std::nullopt, *why};
     }
     if (!saved.ok()) {
         tk::msgBox(saved.error, tk::MbIconStop, "Open - ERROR");
@@ -140,6 +124,19 @@ void tlmain::cb_load_Click() {
     // The picture went away after it was checked: LoadPic has told the player and left an
     // empty board, laid out for the loaded type and size, with nothing in play.
     if (t.PicPath.empty()) return;
+
+    // Each piece is cut again where its home lies in the picture as it is fitted now. That is
+    // where the saved offsets point when nothing changed; when the grid size was changed after
+    // the picture was opened, or the picture itself changed size, the saved offsets belong to a
+    // board the picture no longer gets, and drawing from them would cut pieces out of place.
+    auto recut = [&](TileRec& r) {
+        if (r.HomePos < 0) return;
+        Find_XY(r.HomePos);
+        r.SrcX = t.FoundX;
+        r.SrcY = t.FoundY;
+    };
+    for (int16_t p = 0; p < t.TileCount; ++p) recut(t.Board[size_t(p)]);
+    for (TileRec& r : t.Tray) recut(r);
 
     tlrz.clearPicture();
     for (tk::Label* bar : {&tlfr_t, &tlfr_b, &tlfr_l, &tlfr_r}) bar->setVisible(false);

@@ -113,6 +113,24 @@ TEST_F(PuzzleSize, AppliesOnlyAChangedSize) {
     }
 }
 
+// Every change trims the board and none grows it; a long run of changes must never wear it down
+// to cells of no pixels.
+TEST_F(PuzzleSize, ManyChangesNeverWearTheBoardAway) {
+    fakePicture(520, 40); // a wide picture: its board is short already
+    const int pictureH = f().tlrz_s.h();
+    for (int round = 0; round < 100; ++round) {
+        const int pick = round % 2 ? 9 : 8; // 11 x 11, 10 x 10, ...
+        resize([&](rzfrm& d) {
+            tk::drive::click(d.szopt(pick));
+            tk::drive::click(d.cb_ok);
+        });
+        ASSERT_GE(tilemod.TileW, 2) << "round " << round;
+        ASSERT_GE(tilemod.TileH, 2) << "round " << round;
+        ASSERT_TRUE(tilemod.PuzzleOn);
+    }
+    EXPECT_LE(f().tlrz.h(), pictureH + 1);
+}
+
 TEST_F(PuzzleSize, FindModeKeepsTheDialogShut) {
     tilemod.FindMode = true;
     resize([](rzfrm&) {});

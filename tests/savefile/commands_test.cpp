@@ -347,11 +347,61 @@ INSTANTIATE_TEST_SUITE_P(
                     "Open - ERROR", "is no longer there"},
         LoadFailure{"PictureUnreadable",
                     [](auto& dir, auto&) { overwrite(dir / "tall.bmp", "not a picture"); }, 16,
-                    "Open - ERROR", "cannot be opened"},
-        LoadFailure{"PictureChangedSize",
-                    [](auto& dir, auto&) { writePicture(dir / "tall.bmp", 400, 300); }, 16,
-                    "Open - ERROR", "has changed since it was saved"}),
+                    "Open - ERROR", "cannot be opened"}),
     [](const auto& p) { return std::string(p.param.name); });
+
+// Saved offsets that no longer fit the board the picture gets: the pieces are cut again where
+// their homes lie, and the puzzle plays on.
+TEST_F(SaveLoad, LoadCutsPiecesForTheBoardThePictureGetsNow) {
+    struct Case {
+        const char* name;
+        bool pictureChanges; // after the save, before the load
+        bool changeGridAfterPicture;
+    };
+    const Case cases[] = {
+        {"grid size changed after the picture was opened", false, true},
+        {"picture changed size", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& t = tilemod;
+        ASSERT_NO_FATAL_FAILURE(start({'D', 6, false, "tall.bmp"}));
+        if (c.changeGridAfterPicture) { // as the size dialog does: the board keeps its fit
+            t.GridSize = 7;
+            t.TileCount = 49;
+            f().ScrResize();
+            f().Scramble();
+        }
+        ASSERT_NO_FATAL_FAILURE(play());
+        const pzl::SavedPuzzle before = pzl::fromState(t);
+        f().cb_save_Click();
+        if (c.pictureChanges) writePicture(folder() / "tall.bmp", 400, 300);
+        ASSERT_NO_FATAL_FAILURE(start({'S', 3, false, "wide.bmp"}));
+        dialogs().shown.clear();
+
+        f().cb_load_Click();
+        expectBoxes({});
+        ASSERT_TRUE(t.PuzzleOn);
+        const pzl::SavedPuzzle after = pzl::fromState(t);
+        EXPECT_TRUE(pzl::sourcesMatch(after, t.TileW, t.TileH)) << "pieces cut out of place";
+        for (int16_t p = 0; p < t.TileCount; ++p)
+            EXPECT_EQ(after.Board[size_t(p)].HomePos, before.Board[size_t(p)].HomePos) << p;
+        for (int i = 0; i < TraySlots; ++i)
+            EXPECT_EQ(after.Tray[size_t(i)].HomePos, before.Tray[size_t(i)].HomePos) << i;
+        // What each occupied cell shows is its piece's own block of the picture.
+        const tk::Surface& board = f().tlrz.image();
+        const tk::Surface& whole = f().tlrz_s.image();
+        for (int16_t p = 0; p < t.TileCount; ++p) {
+            const TileRec& r = t.Board[size_t(p)];
+            if (r.HomePos < 0) continue;
+            const int x = p % t.GridSize * t.TileW + t.TileW / 2;
+            const int y = p / t.GridSize * t.TileH + t.TileH / 2;
+            EXPECT_EQ(board.pixel(x, y), whole.pixel(r.SrcX + t.TileW / 2, r.SrcY + t.TileH / 2))
+                << "cell " << p;
+        }
+        writePicture(folder() / "tall.bmp", 300, 400);
+    }
+}
 
 TEST_F(SaveLoad, LoadDoesNothingInFindMode) {
     ASSERT_NO_FATAL_FAILURE(start({'S', 4, false, "tall.bmp"}));
