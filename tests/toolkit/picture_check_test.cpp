@@ -206,7 +206,9 @@ Bytes rleBmp(int w, int h, const Bytes& rle) {
     put32(b, 22, uint32_t(h));
     b[26] = 1, b[28] = 8, b[30] = 1; // planes, bits, RLE8
     put32(b, 46, 2);                 // two colours
-    b.insert(b.end(), rle.begin(), rle.end());
+    const size_t header = b.size();
+    b.resize(header + rle.size()); // (insert trips a false array-bounds warning in g++ 12 -O2)
+    std::copy(rle.begin(), rle.end(), b.begin() + std::ptrdiff_t(header));
     return b;
 }
 
