@@ -8,9 +8,9 @@ namespace boardfit {
 constexpr float MaxW = 520;
 constexpr float MaxH = 390;
 // A panorama or a sliver would give cells of no pixels at all. Each side of the fitted board
-// is kept to at least two pixels a cell for the largest grid, stretching such a picture a
-// little instead of refusing it.
-constexpr float MinSide = 11 * 2;
+// is kept long enough for two pixels a cell at the largest grid even after the board was
+// trimmed for another grid size, stretching such a picture a little instead of refusing it.
+constexpr float MinSide = 11 * 3;
 
 struct Fit {
     float ScaleR; // width ÷ height of the picture

@@ -68,16 +68,12 @@ private:
     std::size_t pos_ = 0;
 };
 
-Outcome<SavedPuzzle> refused(std::string text) {
-    return {std::nullopt, std::move(text)};
-}
+Outcome<SavedPuzzle> refused(std::string text) { return {std::nullopt, std::move(text)}; }
 Outcome<SavedPuzzle> damaged(const std::string& why) {
     return refused("The saved puzzle is damaged: " + why + ".");
 }
 
-std::string num(int v) {
-    return std::to_string(v);
-}
+std::string num(int v) { return std::to_string(v); }
 
 bool hasMagic(std::span<const uint8_t> bytes) {
     return bytes.size() >= Magic.size() && std::equal(Magic.begin(), Magic.end(), bytes.begin());

@@ -22,9 +22,7 @@ constexpr int MaxPathBytes = 32767; // the path length is a signed 16-bit field
 constexpr std::size_t PathOffset = 25;
 constexpr std::size_t ReservedBytes = 30;
 constexpr std::size_t RecordBytes = 6;
-constexpr std::size_t reservedOffset(std::size_t pathBytes) {
-    return PathOffset + pathBytes;
-}
+constexpr std::size_t reservedOffset(std::size_t pathBytes) { return PathOffset + pathBytes; }
 constexpr std::size_t boardOffset(std::size_t pathBytes) {
     return reservedOffset(pathBytes) + ReservedBytes;
 }

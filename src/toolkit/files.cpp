@@ -20,9 +20,7 @@ namespace fs = std::filesystem;
 
 constexpr std::size_t ChunkBytes = 64 * 1024;
 
-std::string quoted(const fs::path& path) {
-    return "\"" + path.string() + "\"";
-}
+std::string quoted(const fs::path& path) { return "\"" + path.string() + "\""; }
 
 std::string writeError(const fs::path& path, const std::string& why) {
     return "The file " + quoted(path) + " could not be written: " + why + ".";

@@ -25,19 +25,7 @@ void tlmain::Form_Activate() {
     if (t.MinState <= 1) return;
     t.MinState = -1;
     if (minForm) minForm->unload();
-    FrmRzMove();
-    // The layout leaves the tray slots empty; the loose pieces of a drag puzzle go back in.
-    if (t.GameType == 'D' && t.PuzzleOn) {
-        for (int i = 0; i < t.GridSize && i < TraySlots; ++i) {
-            const TileRec& r = t.Tray[size_t(i)];
-            tk::PictureBox& slot = tlpcs(i);
-            if (r.HomePos >= 0)
-                tk::BitBlt(slot, 0, 0, t.TileW, t.TileH, tlrz_s, r.SrcX, r.SrcY);
-            else
-                tk::BitBlt(slot, 0, 0, t.TileW, t.TileH, tlblank, 0, 0);
-            slot.outline(0, 0, t.TileW - 1, t.TileH - 1, t.GridColor);
-        }
-    }
+    FrmRzMove(); // lays the window out again, the tray's loose pieces included
 }
 
 void tlmain::cb_min_Click() {

@@ -1,11 +1,28 @@
+#include "core/tilemod.h"
 #include "toolkit/numeric.h"
 #include "toolkit/screen.h"
 #include "window/tlmain.h"
 
 void tlmain::FrmRzMove() {
+    auto& t = tilemod;
     setWidth(806 * tk::Screen::twipsPerPixelX());
     setHeight(606 * tk::Screen::twipsPerPixelY());
     ScrResize();
+    // The layout leaves the tray slots empty, and it runs on every resize notification, a
+    // window manager's minimise and restore included: the loose pieces of a drag puzzle go back
+    // in. A slot whose piece is being carried stays empty.
+    if (t.GameType == 'D' && t.PuzzleOn) {
+        for (int i = 0; i < t.GridSize && i < TraySlots; ++i) {
+            if (t.DragIndex == i && t.DragFrom == "pcs") continue;
+            const TileRec& r = t.Tray[size_t(i)];
+            tk::PictureBox& slot = tlpcs(i);
+            if (r.HomePos >= 0)
+                tk::BitBlt(slot, 0, 0, t.TileW, t.TileH, tlrz_s, r.SrcX, r.SrcY);
+            else
+                tk::BitBlt(slot, 0, 0, t.TileW, t.TileH, tlblank, 0, 0);
+            slot.outline(0, 0, t.TileW - 1, t.TileH - 1, t.GridColor);
+        }
+    }
     const int sw = tk::roundEven(tk::Screen::width()), sh = tk::roundEven(tk::Screen::height());
     const int ww = tk::roundEven(width()), wh = tk::roundEven(height());
     move(float(sw / 2 - ww / 2), float(sh / 2 - wh / 2));

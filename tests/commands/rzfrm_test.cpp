@@ -3,10 +3,12 @@
 #include "support/game.h"
 #include "toolkit/drive/drive.h"
 #include "toolkit/form.h"
+#include "toolkit/picture.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -129,6 +131,54 @@ TEST_F(PuzzleSize, ManyChangesNeverWearTheBoardAway) {
         ASSERT_TRUE(tilemod.PuzzleOn);
     }
     EXPECT_LE(f().tlrz.h(), pictureH + 1);
+}
+
+// A trim that comes out exact adds the closing line, so the board can end up taller than the
+// picture; the cells cut from it must still lie inside the picture.
+TEST_F(PuzzleSize, CellsNeverReachPastThePicture) {
+    const struct {
+        int w, h;               // the picture, cut 6 x 6 when it is opened
+        std::vector<int> sizes; // the changes, one after the other
+    } runs[] = {
+        {400, 300, {7, 2}},  // 397 x 301: 7 x 43 + 1 = 302 rows, then cells of 2 x 151 = 302
+        {520, 390, {11, 2}}, // 517 x 391: 11 x 47 + 1 = 518 columns, then cells of 2 x 259 = 518
+    };
+    for (const auto& run : runs) {
+        tilemod.GridSize = 6;
+        tilemod.TileCount = 36;
+        fakePicture(run.w, run.h);
+        const int pw = f().tlrz_s.image().width(), ph = f().tlrz_s.image().height();
+        for (int size : run.sizes) {
+            resize([&](rzfrm& d) {
+                tk::drive::click(d.szopt(size - 2));
+                tk::drive::click(d.cb_ok);
+            });
+            const auto& t = tilemod;
+            ASSERT_EQ(t.GridSize, size);
+            EXPECT_LE(t.GridSize * t.TileW, pw) << run.w << " x " << run.h << " at " << size;
+            EXPECT_LE(t.GridSize * t.TileH, ph) << run.w << " x " << run.h << " at " << size;
+            EXPECT_TRUE(t.PuzzleOn);
+        }
+    }
+}
+
+// A sliver of a picture opened at one size keeps visible cells at every other size.
+TEST_F(PuzzleSize, ASliverKeepsTwoPixelsACellAtEverySize) {
+    tk::Surface sliver(3000, 12, tk::rgb(200, 120, 40));
+    ASSERT_TRUE(tk::saveBmp(sliver, folder() / "sliver.bmp"));
+    for (int opened = 0; opened < 10; ++opened)
+        for (int picked = 0; picked < 10; ++picked) {
+            tilemod.GridSize = int16_t(opened + 2);
+            tilemod.TileCount = int16_t(tilemod.GridSize * tilemod.GridSize);
+            tilemod.PicPath = (folder() / "sliver.bmp").native();
+            f().LoadPic("Load");
+            ASSERT_FALSE(tilemod.PicPath.empty());
+            resize([&](rzfrm& d) {
+                tk::drive::click(d.szopt(picked));
+                tk::drive::click(d.cb_ok);
+            });
+            EXPECT_GE(tilemod.TileH, 2) << "opened at " << opened + 2 << ", picked " << picked + 2;
+        }
 }
 
 TEST_F(PuzzleSize, FindModeKeepsTheDialogShut) {

@@ -18,8 +18,8 @@ TEST(BoardFit, FillsTheHeightUpTo4By3AndTheWidthBeyond) {
         {100, 100, 390, 390},        // small pictures are scaled up
         {521, 390, 520, 389.25143f}, // just wider than 4 : 3
         {6000, 8000, 292.5f, 390},   // a phone photo held upright
-        {10000, 10, 520, 22},        // a sliver keeps two pixels a cell at 11 x 11
-        {10, 10000, 22, 390},        {11000, 500, 520, 23.636364f}, // already tall enough
+        {10000, 10, 520, 33},        // a sliver keeps two pixels a cell at 11 x 11
+        {10, 10000, 33, 390},        {7500, 500, 520, 34.666668f}, // already tall enough
     };
     for (const Case& c : cases) {
         const boardfit::Fit f = boardfit::fit(c.pw, c.ph);

@@ -86,10 +86,11 @@ TEST_F(LoadPic, TheBoardTakesThePicturesFittedSizeTrimmedToWholeCells) {
         {800, 200, 6, 517, 127, 86, 21},
         {100, 100, 6, 391, 391, 65, 65},
         {800, 600, 11, 518, 386, 47, 35},
-        // Far wider than high: raised to 22 pixels, two a cell at 11 x 11.
-        {5000, 10, 6, 517, 19, 86, 3},
-        {5000, 10, 11, 518, 23, 47, 2},
-        {10, 5000, 11, 23, 386, 2, 35},
+        // Far wider than high: raised to 33 pixels, so two a cell at 11 x 11 even after a
+        // trim for another grid size.
+        {5000, 10, 6, 517, 31, 86, 5},
+        {5000, 10, 11, 518, 34, 47, 3},
+        {10, 5000, 11, 34, 386, 3, 35},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.pw) + " x " + std::to_string(c.ph) + " on " +

@@ -26,9 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
 
-Bytes bytesOf(std::string_view s) {
-    return Bytes(s.begin(), s.end());
-}
+Bytes bytesOf(std::string_view s) { return Bytes(s.begin(), s.end()); }
 
 Bytes fileBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -54,9 +52,7 @@ std::vector<std::string> namesIn(const fs::path& dir) {
     return names;
 }
 
-std::string quoted(const fs::path& path) {
-    return "\"" + path.string() + "\"";
-}
+std::string quoted(const fs::path& path) { return "\"" + path.string() + "\""; }
 
 // A fresh folder that others may enter, removed with its contents afterwards.
 class TempDir {
@@ -145,9 +141,7 @@ struct Names {
     const char* file;
 };
 
-void PrintTo(const Names& names, std::ostream* os) {
-    *os << names.label;
-}
+void PrintTo(const Names& names, std::ostream* os) { *os << names.label; }
 
 class AtomicWrite : public testing::TestWithParam<Names> {
 protected:

@@ -63,9 +63,7 @@ std::string caseName(const testing::TestParamInfo<Case>& c) {
     return c.param.name;
 }
 
-int16_t get16(const Bytes& b, std::size_t at) {
-    return int16_t(b[at] | b[at + 1] << 8);
-}
+int16_t get16(const Bytes& b, std::size_t at) { return int16_t(b[at] | b[at + 1] << 8); }
 void put16(Bytes& b, std::size_t at, int v) {
     b[at] = uint8_t(v);
     b[at + 1] = uint8_t(v >> 8);
@@ -112,9 +110,7 @@ struct LayoutCase {
     std::size_t size, boardAt, trayAt;
 };
 
-void PrintTo(const LayoutCase& c, std::ostream* os) {
-    *os << c.name;
-}
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
 
 class PzlLayout : public testing::TestWithParam<LayoutCase> {};
 
@@ -192,16 +188,10 @@ TEST(PzlFile, RefusesToEncodeWhatTheLayoutCannotHold) {
 constexpr std::size_t PathAt = pzl::PathOffset;
 constexpr std::size_t BoardAt = pzl::boardOffset(11);
 constexpr std::size_t TrayAt = pzl::trayOffset(11, 9);
-constexpr std::size_t homeAt(std::size_t recordAt) {
-    return recordAt + 4;
-}
+constexpr std::size_t homeAt(std::size_t recordAt) { return recordAt + 4; }
 
-Bytes slidingFile() {
-    return encoded(sliding(3));
-}
-Bytes dragFile() {
-    return encoded(drag(3));
-}
+Bytes slidingFile() { return encoded(sliding(3)); }
+Bytes dragFile() { return encoded(drag(3)); }
 Bytes edited(Bytes b, const std::function<void(Bytes&)>& edit) {
     edit(b);
     return b;
@@ -217,9 +207,7 @@ struct Refusal {
     std::string error;
 };
 
-std::string damaged(const std::string& why) {
-    return "The saved puzzle is damaged: " + why + ".";
-}
+std::string damaged(const std::string& why) { return "The saved puzzle is damaged: " + why + "."; }
 const std::string NotAPuzzle = "This is not a saved Zolta puzzle.";
 
 const Refusal Refusals[] = {
@@ -317,9 +305,7 @@ const Refusal Refusals[] = {
      damaged("it is already solved, so it cannot be a puzzle in play")},
 };
 
-void PrintTo(const Refusal& c, std::ostream* os) {
-    *os << c.name;
-}
+void PrintTo(const Refusal& c, std::ostream* os) { *os << c.name; }
 
 class PzlRefusal : public testing::TestWithParam<Refusal> {};
 
@@ -359,9 +345,7 @@ const SourceCase SourceCases[] = {
      true},
 };
 
-void PrintTo(const SourceCase& c, std::ostream* os) {
-    *os << c.name;
-}
+void PrintTo(const SourceCase& c, std::ostream* os) { *os << c.name; }
 
 class PzlSources : public testing::TestWithParam<SourceCase> {};
 

@@ -1,7 +1,11 @@
 #include "support/game.h"
+#include "toolkit/drive/drive.h"
 #include "toolkit/screen.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <iterator>
 
 namespace {
 
@@ -41,6 +45,42 @@ TEST_F(GameTest, MinimisedByThePlatformIsLeftAlone) {
     EXPECT_EQ(f().left(), 109 * 15); // not laid out while minimised
     f().platformStateChanged(tk::StateNormal);
     EXPECT_EQ(f().left(), 557 * 15); // restored: sized and centred again
+}
+
+// Every new layout empties the tray slots; in drag play the pieces parked there must come back,
+// whatever asked for the layout.
+TEST_F(GameTest, ALayoutInDragPlayKeepsTheTrayDrawn) {
+    const std::function<void(tlmain&)> relayouts[] = {
+        [](tlmain& m) { // the window manager minimises and restores the window itself
+            m.platformStateChanged(tk::StateMinimized);
+            m.platformStateChanged(tk::StateNormal);
+        },
+        [](tlmain& m) { m.setWidth(1000 * 15); }, // and undoes any other size
+    };
+    for (size_t k = 0; k < std::size(relayouts); ++k) {
+        auto& t = tilemod;
+        t.GameType = 'D';
+        f().cb_type.tag = "D";
+        fakePicture(400, 300);
+        f().Scramble();
+        for (int slot : {0, 2}) { // parked the way a player parks them
+            const tk::Control& target = f().tlpcs(slot);
+            tk::drive::press(f().tlrz, float(slot * t.TileW + 5), 5);
+            const float x = target.left() + 10 + 4, y = target.top() + 10 + 4;
+            tk::drive::move(f(), x, y);
+            tk::drive::release(f(), x, y);
+        }
+        ASSERT_GE(t.Tray[0].HomePos, 0);
+        ASSERT_GE(t.Tray[2].HomePos, 0);
+
+        relayouts[k](f());
+        for (int i = 0; i < t.GridSize; ++i) {
+            const TileRec& r = t.Tray[size_t(i)];
+            const tk::Color want = r.HomePos >= 0 ? f().tlrz_s.image().pixel(r.SrcX + 9, r.SrcY + 9)
+                                                  : f().tlblank.image().pixel(9, 9);
+            EXPECT_EQ(f().tlpcs(i).image().pixel(9, 9), want) << "relayout " << k << " slot " << i;
+        }
+    }
 }
 
 } // namespace

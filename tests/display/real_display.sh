@@ -1,0 +1,405 @@
+#!/usr/bin/env bash
+# The real game on a real X server, played with real X input: Xvfb with openbox, the installed
+# way of starting (the program alone in its folder), clicks and keys from xdotool. It opens a
+# picture through the real open-file dialog, makes a 2 x 2 puzzle in the real size dialog,
+# saves it (the real message box), solves it by reading the board off the screen, minimises
+# and restores it through the window manager, and exits. At each step the window is
+# photographed and, where the two must agree, compared with what the scripted driver shows of
+# the same state. The pictures stay in OUT for a reviewer.
+#
+#   tests/display/real_display.sh [BUILD_DIR [OUT]]
+#
+# BUILD_DIR holds zolta and zolta-drive (default build/ci); OUT defaults to
+# BUILD_DIR/artifacts/real-display. Needs Debian's xvfb openbox xdotool x11-utils imagemagick.
+# shellcheck disable=SC2017 # p / 2 * TW: the row of cell p, then its pixels
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+build=$(cd "${1:-$here/../../build/ci}" && pwd)
+out=${2:-$build/artifacts/real-display}
+game_bin=$build/zolta
+driver_bin=$build/zolta-drive
+tolerance=${DISPLAY_TOLERANCE:-100} # pixels that may differ beyond a 3% colour fuzz
+
+for tool in Xvfb openbox xdotool xwininfo xprop import compare convert; do
+    command -v $tool >/dev/null || {
+        echo "real display: $tool is missing (apt-get install xvfb openbox xdotool x11-utils imagemagick)"
+        exit 1
+    }
+done
+[[ -x "$game_bin" && -x "$driver_bin" ]] || {
+    echo "real display: no zolta and zolta-drive in $build"
+    exit 1
+}
+
+rm -rf "$out"
+mkdir -p "$out"
+tmp=$(mktemp -d)
+pids=()
+forget() { # PID: reaped, so no longer ours to end
+    local p kept=()
+    for p in "${pids[@]}"; do [[ $p == "$1" ]] || kept+=("$p"); done
+    pids=("${kept[@]}")
+}
+cleanup() { # ends what this script started, by process id, the X server last
+    local p i
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+        p=${pids[$i]}
+        kill "$p" 2>/dev/null || continue
+        for _ in $(seq 30); do kill -0 "$p" 2>/dev/null || continue 2; sleep 0.1; done
+        kill -9 "$p" 2>/dev/null || true
+    done
+    rm -rf "$tmp"
+}
+trap cleanup EXIT
+started=$SECONDS
+report="$out/report.txt"
+: >"$report"
+note() { echo "$*" | tee -a "$report"; }
+fail() {
+    note "FAIL: $*"
+    if [[ -n "${DISPLAY:-}" ]]; then import -window root "$out/failure-screen.png" 2>/dev/null || true; fi
+    [[ -s "$tmp/game.log" ]] && cp "$tmp/game.log" "$out/game.log"
+    echo "real display: screenshots in $out"
+    exit 1
+}
+wait_for() { # SECONDS COMMAND...: until the command succeeds
+    local tries=$(($1 * 10))
+    shift
+    for _ in $(seq "$tries"); do "$@" && return 0; sleep 0.1; done
+    return 1
+}
+
+# ---- an X server of our own on a free display (the server picks it), and a window manager
+mkdir -m 700 "$tmp/run"
+export XDG_RUNTIME_DIR="$tmp/run"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$tmp/xdisplay" 2>"$tmp/xvfb.log" &
+pids+=($!)
+wait_for 20 test -s "$tmp/xdisplay" || fail "Xvfb did not start: $(tail -3 "$tmp/xvfb.log")"
+DISPLAY=":$(cat "$tmp/xdisplay")"
+export DISPLAY
+openbox --sm-disable >"$tmp/openbox.log" 2>&1 &
+pids+=($!)
+wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+wait_for 20 wm_ready || fail "openbox did not start: $(tail -3 "$tmp/openbox.log")"
+note "real display: Xvfb on $DISPLAY, openbox"
+
+# ---- the picture: four flat colours, so the board can be read off the screen
+picture="$tmp/four colours.bmp" # a blank in the name, as players' files have
+convert \( -size 160x120 xc:'#D02020' xc:'#20A040' +append \) \
+    \( -size 160x120 xc:'#2040D0' xc:'#E0C020' +append \) -append -type TrueColor "BMP3:$picture"
+colours=(D02020 20A040 2040D0 E0C020) # the pieces by home position
+blank_colour=FFC0C0
+
+# ---- the driver, offscreen, for the reference pictures and the layout
+coproc DRV { exec "$driver_bin" --screen 1024x768 --dir "$tmp/driver" 2>"$tmp/driver.err"; }
+pids+=("$DRV_PID")
+sync_no=0
+drive() { # LINE...: runs them; what they print goes into LINES
+    local l
+    for l in "$@"; do printf '%s\n' "$l" >&"${DRV[1]}"; done
+    sync_no=$((sync_no + 1))
+    printf 'echo sync %d\n' "$sync_no" >&"${DRV[1]}"
+    LINES=()
+    while read -r -t 60 l <&"${DRV[0]}"; do
+        [[ "$l" == "sync $sync_no" ]] && return 0
+        LINES+=("$l")
+    done
+    fail "the driver did not answer '$*': $(cat "$tmp/driver.err")"
+}
+declare -A S
+drive_state() {
+    drive state
+    S=()
+    local l
+    for l in "${LINES[@]}"; do
+        if [[ "$l" == *=* ]]; then S["${l%%=*}"]="${l#*=}"; fi
+    done
+}
+drive_geometry() { # NAME: into GX GY GW GH
+    drive "geometry $1"
+    read -r _ GX GY GW GH _ <<<"${LINES[0]}"
+}
+# The driver's pictures are taken as the real ones: the board holds the focus (a click on its
+# last pixel, which is in no cell and does nothing) and the pointer rests off the buttons. The
+# pointer first passes over the bar: a button clicked just before a modal dialog opened would
+# otherwise keep its hover look, as synthesised input never left it.
+drive_shot() { # NAME
+    local x sweep=()
+    for ((x = 230; x < 580; x += 9)); do sweep+=("move $x 12"); done
+    drive_geometry tlrz
+    drive "${sweep[@]}" "press tlrz $((GW - 1)) $((GH - 1))" \
+        "release $((GX + GW - 1)) $((GY + GH - 1))" "move 803 603" "shot tlmain $out/$1-driver.png"
+}
+
+# ---- the real game, alone in its program folder
+mkdir "$tmp/game"
+cp "$game_bin" "$tmp/game/zolta"
+(cd "$tmp" && exec env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORMTHEME -u XDG_CURRENT_DESKTOP \
+    QT_QPA_PLATFORM=xcb "$tmp/game/zolta" >"$tmp/game.log" 2>&1) &
+game_pid=$!
+pids+=("$game_pid")
+
+# The main window: the game's one 806 x 606 window.
+main_window() {
+    local w
+    for w in $(xdotool search --class Zolta 2>/dev/null); do
+        xwininfo -id "$w" 2>/dev/null | grep -q 'Width: 806' &&
+            xwininfo -id "$w" | grep -q 'Height: 606' && { echo "$w"; return 0; }
+    done
+    return 1
+}
+viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
+main_shown() { WIN=$(main_window) && viewable "$WIN"; }
+wait_for 20 main_shown || fail "no game window (game said: $(head -5 "$tmp/game.log"))"
+window_origin() { # into OX OY: the window's top-left on the screen
+    OX=$(xwininfo -id "$WIN" | awk '/Absolute upper-left X/ {print $4}')
+    OY=$(xwininfo -id "$WIN" | awk '/Absolute upper-left Y/ {print $4}')
+}
+window_origin
+[[ "$OX $OY" == "109 81" ]] || fail "the window is at ($OX, $OY), not centred at (109, 81)"
+note "real display: game window $WIN at ($OX, $OY), 806 x 606"
+CX=$((OX + 3)) CY=$((OY + 3)) # the client area inside the game's 3-pixel border
+
+click_at() { # screen X Y
+    xdotool mousemove "$1" "$2"
+    sleep 0.15
+    xdotool click 1
+}
+# A command button of the bar, where the driver says it is.
+click_button() { # NAME
+    drive_geometry fr_cmd
+    local fx=$GX fy=$GY
+    drive_geometry "$1"
+    click_at $((CX + fx + GX + GW / 2)) $((CY + fy + GY + GH / 2))
+}
+shot() { import -window "$WIN" "$1" 2>/dev/null; }
+real_settle() {
+    click_at $((CX + BX + BW - 1)) $((CY + BY + BH - 1))
+    xdotool mousemove 1020 760
+    sleep 0.2
+}
+differ() { # A B: pixels that differ beyond the fuzz
+    local n
+    n=$(compare -metric AE -fuzz 3% "$1" "$2" null: 2>&1) || true
+    echo "${n%% *}"
+}
+# Real picture NAME-real.png until it looks like NAME-driver.png (the game paces its animations
+# in real time), then a side-by-side picture real | driver | difference.
+expect_like_driver() { # NAME
+    local name=$1 n=
+    local real="$out/$name-real.png" ref="$out/$name-driver.png"
+    for _ in $(seq 40); do
+        shot "$real"
+        n=$(differ "$real" "$ref")
+        [[ "$n" =~ ^[0-9]+$ ]] && ((n <= tolerance)) && break
+        sleep 0.25
+    done
+    compare -fuzz 3% "$real" "$ref" "$tmp/diff.png" 2>/dev/null || true
+    convert "$real" "$ref" "$tmp/diff.png" +append "$out/$name-side-by-side.png"
+    note "  $name: $n pixels differ from the driver's picture"
+    if ! [[ "$n" =~ ^[0-9]+$ ]] || ((n > tolerance)); then
+        fail "$name: the real window differs from the driver's in $n pixels (see $name-side-by-side.png)"
+    fi
+}
+window_named() { # TITLE: a shown window with exactly that title
+    local w
+    for w in $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null); do
+        viewable "$w" && { echo "$w"; return 0; }
+    done
+    return 1
+}
+client_origin() { # WINDOW: into DX DY, its client area on the screen
+    DX=$(xwininfo -id "$1" | awk '/Absolute upper-left X/ {print $4}')
+    DY=$(xwininfo -id "$1" | awk '/Absolute upper-left Y/ {print $4}')
+}
+
+# ---- 1. the start: an empty board
+drive_geometry tlrz
+BX=$GX BY=$GY BW=$GW BH=$GH
+drive_shot 1-start
+real_settle
+expect_like_driver 1-start
+
+# ---- 2. the picture, through the real open-file dialog: its path typed, Return
+drive "file \"$picture\"" "click cb_new"
+drive_shot 2-picture
+click_button cb_new
+wait_for 10 window_named Open >/dev/null || fail "no open-file dialog after the Open Image button"
+dlg=$(window_named Open)
+xdotool windowactivate --sync "$dlg" 2>/dev/null || true
+import -window "$dlg" "$out/2-open-dialog.png" 2>/dev/null
+xdotool type --delay 2 "$picture"
+xdotool key Return
+gone() { ! window_named "$1" >/dev/null; }
+wait_for 10 gone Open || fail "the open-file dialog did not take '$picture'"
+drive_geometry tlrz
+BX=$GX BY=$GY BW=$GW BH=$GH
+real_settle
+expect_like_driver 2-picture
+
+# ---- 3. the size dialog: 2 x 2, Resize; the game scrambles at once
+drive "click cb_resize"
+drive_geometry "rzfrm.szopt(0)"
+opt_x=$((GX + 10)) opt_y=$((GY + GH / 2))
+drive_geometry rzfrm.cb_ok
+ok_x=$((GX + GW / 2)) ok_y=$((GY + GH / 2))
+drive "click rzfrm.szopt(0)" "click rzfrm.cb_ok"
+drive_state
+TW=${S[TileW]} TH=${S[TileH]}
+[[ ${S[GridSize]} == 2 && ${S[PuzzleOn]} == -1 ]] || fail "the driver made no 2 x 2 puzzle"
+drive_geometry tlrz
+BX=$GX BY=$GY BW=$GW BH=$GH
+
+click_button cb_resize
+wait_for 10 window_named "Puzzle Size" >/dev/null || fail "no size dialog after the resize button"
+dlg=$(window_named "Puzzle Size")
+client_origin "$dlg"
+click_at $((DX + opt_x)) $((DY + opt_y))
+sleep 0.3
+import -window "$dlg" "$out/3-size-dialog.png" 2>/dev/null
+click_at $((DX + ok_x)) $((DY + ok_y))
+wait_for 10 gone "Puzzle Size" || fail "the size dialog did not close on Resize"
+
+# The board as the screen shows it: the home position of each cell's piece, or b for the blank.
+read_board() { # into BOARD (4 entries), from a fresh picture
+    local p x y hex k
+    shot "$tmp/board.png"
+    BOARD=()
+    for p in 0 1 2 3; do
+        x=$((3 + BX + p % 2 * TW + TW / 2)) y=$((3 + BY + p / 2 * TH + TH / 2))
+        hex=$(convert "$tmp/board.png" -format "%[hex:p{$x,$y}]" info:)
+        hex=${hex:0:6}
+        if [[ $hex == "$blank_colour" ]]; then
+            BOARD+=(b)
+            continue
+        fi
+        for k in 0 1 2 3; do [[ $hex == "${colours[$k]}" ]] && BOARD+=("$k") && continue 2; done
+        BOARD+=("?$hex")
+    done
+}
+# The scramble walks the blank with the game's own pacing: wait until the board holds still.
+previous=""
+for _ in $(seq 40); do
+    read_board
+    [[ "${BOARD[*]}" == "$previous" && "${BOARD[*]}" == *b* ]] && break
+    previous="${BOARD[*]}"
+    sleep 0.3
+done
+[[ "${BOARD[*]}" =~ ^[0-3b]\ [0-3b]\ [0-3b]\ [0-3b]$ && "${BOARD[*]}" == *b* ]] ||
+    fail "the scrambled board cannot be read off the screen: ${BOARD[*]}"
+note "  3-scrambled: the screen shows ${BOARD[*]} (the home of each cell's piece; b the blank)"
+
+# ---- 4. save: the real message box, answered with Return; then load the save back
+real_settle
+shot "$out/3-scrambled-real.png"
+scrambled="${BOARD[*]}"
+click_button cb_save
+wait_for 10 window_named Saved >/dev/null || fail "no 'Puzzle Saved' box after the save button"
+box=$(window_named Saved)
+import -window "$box" "$out/4-saved-box.png" 2>/dev/null
+xdotool windowactivate --sync "$box" 2>/dev/null || true
+xdotool key Return
+wait_for 10 gone Saved || fail "Return did not close the 'Puzzle Saved' box"
+[[ -s "$tmp/game/zolta.pzl" ]] || fail "the save wrote no zolta.pzl beside the game"
+note "  4-saved: zolta.pzl of $(stat -c %s "$tmp/game/zolta.pzl") bytes"
+# A load fits the picture to the board afresh, so the board may come out a few pixels other
+# than the size dialog left it; the driver loads the same file and must show the same window.
+click_button cb_load
+cp "$tmp/game/zolta.pzl" "$tmp/driver/zolta.pzl"
+drive "click cb_load"
+[[ ${#LINES[@]} == 0 ]] || fail "the driver could not load the real game's save: ${LINES[*]}"
+drive_state
+TW=${S[TileW]} TH=${S[TileH]}
+drive_geometry tlrz
+BX=$GX BY=$GY BW=$GW BH=$GH
+drive_shot 4-loaded
+real_settle
+expect_like_driver 4-loaded
+read_board
+[[ "${BOARD[*]}" == "$scrambled" ]] ||
+    fail "the loaded board shows ${BOARD[*]}, but ${scrambled} was saved"
+
+# ---- 5. solve: walk the blank round clockwise, reading the board off the screen each time
+next_clockwise=(1 3 0 2) # 0 1 / 2 3: 0 -> 1 -> 3 -> 2 -> 0
+solved() { [[ "${BOARD[*]}" == "0 1 2 3" ]]; }
+moves=0
+read_board
+while ! solved; do
+    ((moves < 20)) || fail "not solved after $moves clicks; the board shows ${BOARD[*]}"
+    before="${BOARD[*]}"
+    for ((p = 0; p < 4; p++)); do [[ ${BOARD[$p]} == b ]] && break; done
+    ((p < 4)) || fail "no blank on the board: ${BOARD[*]}"
+    target=${next_clockwise[$p]}
+    click_at $((CX + BX + target % 2 * TW + TW / 2)) $((CY + BY + target / 2 * TH + TH / 2))
+    moves=$((moves + 1))
+    for _ in $(seq 30); do
+        read_board
+        [[ "${BOARD[*]}" != "$before" ]] && break
+        sleep 0.1
+    done
+done
+note "  5-solved: $moves clicks"
+# The driver solves its copy from its state the same way.
+drive_state
+for ((i = 0; i < 20; i++)); do
+    [[ ${S[PuzzleOn]} == -1 ]] || break
+    t=${next_clockwise[${S[BlankPos]}]}
+    drive "press tlrz $((t % 2 * TW + TW / 2)) $((t / 2 * TH + TH / 2))" \
+        "release $((BX + t % 2 * TW + TW / 2)) $((BY + t / 2 * TH + TH / 2))"
+    drive_state
+done
+[[ ${S[PuzzleOn]} == 0 && ${S[RightCount]} == 4 ]] || fail "the driver did not solve its copy"
+drive_shot 5-solved
+real_settle
+expect_like_driver 5-solved
+
+# ---- 6. minimise with the game's button; the window manager restores the proxy
+drive "click cb_min" "restore tlmin"
+drive_shot 6-restored
+click_button cb_min
+unmapped() { ! viewable "$WIN"; }
+wait_for 10 unmapped || fail "the game window is still shown after the minimise button"
+proxy_window() {
+    local w
+    for w in $(xdotool search --name '^Zolta$' 2>/dev/null); do
+        [[ $w == "$WIN" ]] && continue
+        xprop -id "$w" WM_STATE 2>/dev/null | grep -q 'Iconic' && { echo "$w"; return 0; }
+    done
+    return 1
+}
+wait_for 10 proxy_window >/dev/null || fail "no minimised 'Zolta' window stands in for the game"
+proxy=$(proxy_window)
+import -window root "$out/6-minimised-screen.png" 2>/dev/null
+note "  6-minimised: the game window is unmapped, the iconic proxy 'Zolta' is $proxy"
+xdotool windowactivate "$proxy" 2>/dev/null || xdotool windowmap "$proxy"
+wait_for 10 main_shown || fail "the game window did not come back when its proxy was restored"
+sleep 0.3
+window_origin
+geometry=$(xwininfo -id "$WIN" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')
+[[ "$geometry $OX $OY" == "806x606 109 81" ]] ||
+    fail "the restored window is $geometry at ($OX, $OY), not 806x606 at (109, 81)"
+proxy_gone() { ! proxy_window >/dev/null; }
+wait_for 10 proxy_gone || fail "the proxy window is still there after the restore"
+real_settle
+expect_like_driver 6-restored
+
+# ---- 7. exit: nothing is in play, so the game ends at once
+click_button cb_exit
+ended() { ! kill -0 "$game_pid" 2>/dev/null; }
+wait_for 10 ended || fail "the exit button did not end the game"
+rc=0
+wait "$game_pid" || rc=$?
+forget "$game_pid"
+[[ $rc == 0 ]] || fail "the game ended with status $rc"
+import -window root "$out/7-after-exit-screen.png" 2>/dev/null
+said=$(grep -v '^$' "$tmp/game.log" || true)
+[[ -z "$said" ]] || note "  the game printed: $said"
+note "  7-exit: the game ended with status 0"
+
+to_driver=${DRV[1]}
+exec {to_driver}>&- # the end of its input ends the driver
+drv_pid=$DRV_PID
+wait "$drv_pid" 2>/dev/null || fail "the driver ended badly: $(cat "$tmp/driver.err")"
+forget "$drv_pid"
+cp "$tmp/game.log" "$out/game.log"
+note "real display: ok in $((SECONDS - started)) s; screenshots in $out"
