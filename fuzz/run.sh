@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Fuzzes each target for SECONDS (default 60) over a copy of its seed corpus.
 # Usage: fuzz/run.sh [SECONDS]. Exits non-zero when a target finds a fault; the input that
-# shows it is kept in build/fuzz/artifacts/.
+# shows it is kept in build/fuzz/artifacts/ (ZOLTA_FUZZ_BUILD names another build folder).
 set -euo pipefail
 
 seconds=${1:-60}
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-build=$root/build/fuzz
+build=${ZOLTA_FUZZ_BUILD:-$root/build/fuzz}
 # target:corpus folder under fuzz/corpus
-targets=(pzlfile_fuzz:pzl picture_check_fuzz:pictures)
+targets=(pzlfile_fuzz:pzl picture_check_fuzz:pictures picture_load_fuzz:pictures-load)
 
 # The folder may hold a configuration of the whole game (the "fuzz" preset); this one is
 # the fuzz folder alone.
@@ -30,7 +30,9 @@ for entry in "${targets[@]}"; do
     mkdir -p "$corpus"
     cp "$root/fuzz/corpus/${entry#*:}"/* "$corpus"/
     echo "== $target for ${seconds}s"
-    "$build/$target" -max_total_time="$seconds" -print_final_stats=1 \
-        -artifact_prefix="$build/artifacts/$target-" "$corpus" || status=1
+    # A slow or greedy input is a finding of the target's own (2 s and 150 MB a picture
+    # decode); these limits only stop a run that hangs or runs away.
+    "$build/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+        -print_final_stats=1 -artifact_prefix="$build/artifacts/$target-" "$corpus" || status=1
 done
 exit $status

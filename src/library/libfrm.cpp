@@ -112,10 +112,9 @@ void libfrm::libscroll_Change() {
         }
         return;
     }
-    std::vector<std::string> names;
-    names.reserve(size_t(n));
-    for (int i = 0; i < n; ++i) names.push_back(libfiles.list(i));
-    const auto want = paging::wanted(tilemod.LibPath, names, libscroll.value());
+    const auto want = paging::wanted(
+        tilemod.LibPath, n, [&](int i) -> const std::string& { return libfiles.list(i); },
+        libscroll.value());
     std::array<std::string, paging::SlotCount> tags;
     for (int k = 0; k < paging::SlotCount; ++k) tags[size_t(k)] = libimg(k).tag;
     const auto from = paging::handOver(tags, want);

@@ -10,12 +10,20 @@ int scrollMax(int n) {
 
 std::array<std::string, SlotCount> wanted(const std::string& folder,
                                           const std::vector<std::string>& names, int v) {
+    return wanted(
+        folder, int(names.size()), [&](int i) -> const std::string& { return names[size_t(i)]; },
+        v);
+}
+
+std::array<std::string, SlotCount> wanted(const std::string& folder, int count,
+                                          const std::function<const std::string&(int)>& name,
+                                          int v) {
     std::array<std::string, SlotCount> out;
     const int first = v - FirstValue;
     for (int k = 0; k < SlotCount; ++k) {
         const int i = first + k;
         // Names are used exactly as listed: trimming blanks could name another file.
-        if (i >= 0 && i < int(names.size())) out[size_t(k)] = folder + "/" + names[size_t(i)];
+        if (i >= 0 && i < count) out[size_t(k)] = folder + "/" + name(i);
     }
     return out;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,11 @@ int scrollMax(int n);
 // The full path each slot should show at scroll value v ("" for a slot past the end).
 std::array<std::string, SlotCount> wanted(const std::string& folder,
                                           const std::vector<std::string>& names, int v);
+// The same from a listing of `count` names read one by one: only the names in view are read,
+// so a page costs the same in a library of any size.
+std::array<std::string, SlotCount> wanted(const std::string& folder, int count,
+                                          const std::function<const std::string&(int)>& name,
+                                          int v);
 
 // One refresh pass, slot by slot: from[k] is the slot whose picture slot k takes over, or -1
 // when slot k reads its file (or goes empty). Follows the pass as it runs, so a slot that has

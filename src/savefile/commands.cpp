@@ -1,5 +1,6 @@
 #include "core/play.h"
 #include "core/tilemod.h"
+#include "drawing/boardfit.h"
 #include "savefile/pzlfile.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/files.h"
@@ -56,7 +57,16 @@ std::optional<std::string> pictureProblem(const pzl::SavedPuzzle& p) {
                ", is no longer there. It may have been moved, renamed or deleted.";
     std::string why;
     const tk::Picture pic = tk::openPictureFile(p.PicPath, &why);
-    if (pic.empty())
+    bool shown = !pic.empty();
+    // Opening reads the picture's header only, and damage further in would show when LoadPic
+    // decodes it, after the puzzle in play is gone: so it is decoded here too, at the board's
+    // size.
+    if (shown) {
+        const boardfit::Fit fit = boardfit::fit(float(pic.width()), float(pic.height()));
+        shown = !tk::renderPicture(pic, tk::roundEven(fit.ScaleW), tk::roundEven(fit.ScaleH), &why)
+                     .empty();
+    }
+    if (!shown)
         return "The picture of the saved puzzle, " + quoted(p.PicPath) +
                ", cannot be opened: " + why + ".";
     return std::nullopt;

@@ -32,6 +32,11 @@ std::string tooMuchData(uint64_t cap) {
            ") than the game can decode quickly";
 }
 
+std::string tooMuchExtra(uint64_t cap) {
+    return "the file holds more comments and camera data (over " + megabytes(cap) +
+           ") than a picture needs";
+}
+
 // Sequential reads through a small buffer; positions count from the start of the file.
 class Bytes {
 public:
@@ -130,7 +135,7 @@ Verdict checkJpeg(Bytes& in, const Limits& lim) {
     Facts& f = v.facts;
     f.kind = Kind::Jpeg;
     std::vector<Component> comps;
-    uint64_t blocks = 0, scanWork = 0;
+    uint64_t blocks = 0, scanWork = 0, comments = 0, metadata = 0;
     bool sof = false;
     int pending = -1; // a marker found at the end of a scan's coded data
     uint64_t cap = lim.jpegBytes;
@@ -237,8 +242,12 @@ Verdict checkJpeg(Bytes& in, const Limits& lim) {
                 pending = b;
                 break;
             }
-        } else if (!in.skip(uint64_t(body))) {
-            return v.problem = Incomplete, v;
+        } else {
+            if (m == 0xFE && (comments += uint64_t(body)) > lim.jpegCommentBytes)
+                return v.problem = tooMuchExtra(lim.jpegCommentBytes), v;
+            if ((m == 0xE1 || m == 0xE2) && (metadata += uint64_t(body)) > lim.jpegMetadataBytes)
+                return v.problem = tooMuchExtra(lim.jpegMetadataBytes), v;
+            if (!in.skip(uint64_t(body))) return v.problem = Incomplete, v;
         }
         if (in.pos() > cap) return v.problem = tooMuchData(cap), v;
     }
@@ -264,13 +273,28 @@ Verdict checkGif(Bytes& in, const Limits& lim) {
     uint8_t screen[7];
     if (!in.read(screen, 7)) return v.problem = Incomplete, v;
     const int sw = le16(screen), sh = le16(screen + 2);
-    if (screen[4] & 0x80 && !in.skip(3u << ((screen[4] & 7) + 1))) return v.problem = Incomplete, v;
+    const bool globalColours = screen[4] & 0x80;
+    if (globalColours && !in.skip(3u << ((screen[4] & 7) + 1))) return v.problem = Incomplete, v;
+    // From the last frame control block: the first frame is to be put back after it is shown
+    // (so the decoder saves what it covers), or it is see-through.
+    bool restore = false, transparent = false;
     for (;;) {
         const int b = in.get();
         if (b < 0) return v.problem = Incomplete, v;
         if (b == 0x3B) return v.problem = NoPicture, v;
         if (b == 0x21) {
-            if (in.get() < 0) return v.problem = Incomplete, v;
+            const int label = in.get();
+            if (label < 0) return v.problem = Incomplete, v;
+            if (label == 0xF9 || label == 0xFF) {
+                // The decoder reads a frame control or application block's first sub-block
+                // as its header: without one it would read the rest of the file out of step.
+                const int n = in.get();
+                if (n < 0) return v.problem = Incomplete, v;
+                if (n == 0) return v.problem = damaged("an empty extension block"), v;
+                const int packed = in.get();
+                if (packed < 0 || !in.skip(uint64_t(n - 1))) return v.problem = Incomplete, v;
+                if (label == 0xF9) restore = ((packed >> 2) & 7) == 3, transparent = packed & 1;
+            }
             v.problem = skipSubBlocks(in, lim.gifBytes);
             if (!v.ok()) return v;
             continue;
@@ -278,16 +302,32 @@ Verdict checkGif(Bytes& in, const Limits& lim) {
         if (b != 0x2C) return v.problem = damaged("an unknown block"), v;
         uint8_t d[9];
         if (!in.read(d, 9)) return v.problem = Incomplete, v;
-        const int fw = le16(d + 4), fh = le16(d + 6);
+        const int left = le16(d), top = le16(d + 2), fw = le16(d + 4), fh = le16(d + 6);
         if (fw == 0 || fh == 0) return v.problem = damaged("its first frame is empty"), v;
-        if (d[8] & 0x80 && !in.skip(3u << ((d[8] & 7) + 1))) return v.problem = Incomplete, v;
+        const bool localColours = d[8] & 0x80;
+        // Around a first frame smaller than the screen the decoder paints the background
+        // colour, but takes it from the frame's own colours before it has read them: what it
+        // shows there is whatever its memory held.
+        const int screenW = sw > 0 ? sw : left + fw, screenH = sh > 0 ? sh : top + fh;
+        const bool uncovered = left > 0 || top > 0 || fw < screenW || fh < screenH;
+        if (localColours && uncovered && globalColours && !transparent)
+            return v.problem = "its first frame is smaller than the picture and has colours of "
+                               "its own, a kind of GIF the game cannot show",
+                   v;
+        if (localColours && !in.skip(3u << ((d[8] & 7) + 1))) return v.problem = Incomplete, v;
         const int codeSize = in.get();
         if (codeSize < 0) return v.problem = Incomplete, v;
         if (codeSize < 1 || codeSize > 11) return v.problem = damaged("bad code size"), v;
         // The decoder allocates the logical screen, or the frame when the screen is unstated.
         f.width = sw > 0 && sh > 0 ? sw : fw;
         f.height = sw > 0 && sh > 0 ? sh : fh;
-        const uint64_t px = std::max(uint64_t(f.width) * f.height, uint64_t(fw) * fh);
+        const uint64_t screenPx = std::max(uint64_t(f.width) * f.height, uint64_t(fw) * fh);
+        uint64_t px = screenPx;
+        if (restore) // the saved part lies within the screen
+            px += uint64_t(std::min(fw, f.width)) * uint64_t(std::min(fh, f.height));
+        // A see-through picture is converted once decoded, while the decoder still holds it,
+        // so for a moment there are two.
+        if (transparent) px += screenPx;
         if (px > lim.fullDecodePixels)
             return v.problem = tooLarge(std::max(f.width, fw), std::max(f.height, fh)), v;
         // Only the first frame is shown; it must be whole.

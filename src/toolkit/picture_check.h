@@ -19,17 +19,24 @@ enum class Kind { Unknown, Jpeg, Gif, Bmp };
 struct Limits {
     // JPEG decodes at an eighth of its size when shown small, so its cost is its 8 × 8 blocks
     // and its coded bytes.
-    uint64_t jpegBlocks = 5'000'000; // about 200 million pixels of a phone photo
-    uint64_t jpegBytes = 64ull << 20;
+    uint64_t jpegBlocks = 5'000'000;  // about 200 million pixels of a phone photo
+    uint64_t jpegBytes = 32ull << 20; // dense coded data takes up to 30 ms a MB
     // A progressive JPEG keeps every coefficient of the whole picture (128 bytes a block) and
     // goes over them once per scan.
     uint64_t progressiveBlocks = 786'432; // 96 MB of coefficients
     uint64_t progressiveBytes = 12ull << 20;
     int jpegScans = 100;
-    uint64_t progressiveScanWork = 24'000'000; // blocks visited over all scans
-    // GIF and BMP decode at full size before they are scaled.
+    uint64_t progressiveScanWork = 8'000'000; // blocks visited over all scans: about a second
+    // A decoder may keep every comment, EXIF, XMP and colour profile segment (COM, APP1, APP2)
+    // in memory, however many there are; Qt's keeps a comment three times over, as bytes and
+    // as text.
+    uint64_t jpegCommentBytes = 1ull << 20;
+    uint64_t jpegMetadataBytes = 16ull << 20; // a phone's depth map in XMP takes a few MB
+    // GIF and BMP decode at full size before they are scaled. A GIF's first frame that is to
+    // be put back after it is shown counts twice (the decoder saves what lies under it), and so
+    // does a see-through GIF (it is converted while the decoder still holds it).
     uint64_t fullDecodePixels = 24'000'000;
-    uint64_t gifBytes = 64ull << 20; // up to the end of the first frame
+    uint64_t gifBytes = 32ull << 20; // up to the end of the first frame; 25 ms a MB
 };
 
 struct Facts {

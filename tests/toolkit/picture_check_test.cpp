@@ -119,6 +119,31 @@ INSTANTIATE_TEST_SUITE_P(
                     Broken{"manyscans.jpg", "more than 100 passes"}),
     [](const auto& p) { return testName(p.param.file); });
 
+// What fuzz/picture_load_fuzz.cpp found: files the check let through that Qt 6.4 then decoded
+// with garbage or beyond the game's bounds.
+class FuzzFinding : public testing::TestWithParam<Broken> {};
+
+TEST_P(FuzzFinding, IsRefusedInPlainWords) {
+    const Verdict v = check(fixtureBytes(std::string("fuzz/") + GetParam().file));
+    EXPECT_NE(v.problem.find(GetParam().says), std::string::npos) << v.problem;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, FuzzFinding,
+    testing::Values(
+        // Qt paints the screen around a small first frame in the frame's own colours before
+        // it has read them, so it shows whatever its memory held.
+        Broken{"own_colours_small_frame.gif",
+               "its first frame is smaller than the picture and has colours of its own"},
+        // Qt saves what a frame to be put back covers: 184 MB for this one.
+        Broken{"restored_frame.gif", "6000 \xC3\x97 4000 pixels, more than the game can open"},
+        // Past an empty control block Qt reads out of step, into a frame the check never saw
+        // (199 MB).
+        Broken{"empty_control_block.gif", "an empty extension block"},
+        // 15648 x 1304 and see-through: decoded and converted, 155 MB.
+        Broken{"see_through_large.gif", "15648 \xC3\x97 2313 pixels, more than the game"}),
+    [](const auto& p) { return testName(p.param.file); });
+
 TEST(PictureCheck, EmptyFileSaysSo) { EXPECT_EQ(check(Bytes{}).problem, "the file is empty"); }
 
 TEST(PictureCheck, EveryCutOfAGoodFileIsRefusedAsIncomplete) {
@@ -268,6 +293,129 @@ TEST(PictureCheck, BmpHeadersTheDecoderWouldMisreadAreRefused) {
         Bytes b = good;
         for (int i = 0; i < c.bytes; ++i) b[c.at + size_t(i)] = uint8_t(c.value >> (8 * i));
         EXPECT_NE(check(b).problem.find(c.says), std::string::npos) << c.says;
+    }
+}
+
+// Qt keeps every comment, EXIF, XMP and colour profile segment in memory (comments twice more
+// as text): a file of 63 MB of comments took 319 MB before a pixel was decoded. Other segments
+// are only skipped.
+TEST(PictureCheck, CommentsAndCameraDataAreBounded) {
+    const Bytes jpeg = fixtureBytes("quad.jpg");
+    // quad.jpg with `count` segments of marker `m` of 100 bytes each after its start.
+    auto with = [&](uint8_t m, int count) {
+        Bytes b(jpeg.begin(), jpeg.begin() + 2);
+        for (int i = 0; i < count; ++i) {
+            b.insert(b.end(), {0xFF, m, 0, 102});
+            b.insert(b.end(), 100, 'x');
+        }
+        b.insert(b.end(), jpeg.begin() + 2, jpeg.end());
+        return b;
+    };
+    Limits lim;
+    lim.jpegCommentBytes = 300;
+    lim.jpegMetadataBytes = 1000;
+    const struct {
+        uint8_t marker;
+        int count;
+        bool ok;
+    } cases[] = {
+        {0xFE, 3, true},   {0xFE, 4, false},  // comments
+        {0xE1, 10, true},  {0xE1, 11, false}, // EXIF and XMP
+        {0xE2, 11, false},                    // colour profiles
+        {0xED, 100, true}, {0xE0, 100, true}  // Photoshop and JFIF segments are only skipped
+    };
+    for (const auto& c : cases) {
+        const Verdict v = check(with(c.marker, c.count), lim);
+        EXPECT_EQ(v.ok(), c.ok) << std::hex << int(c.marker) << " x" << std::dec << c.count;
+        if (!c.ok) {
+            EXPECT_NE(v.problem.find("comments and camera data"), std::string::npos) << v.problem;
+        }
+    }
+    // APP1 and APP2 share their budget.
+    Bytes both = with(0xE1, 6);
+    const Bytes icc = with(0xE2, 5);
+    both.insert(both.begin() + 2, icc.begin() + 2, icc.begin() + 2 + 5 * 104);
+    EXPECT_FALSE(check(both, lim).ok());
+}
+
+// A GIF of w × h whose first frame is fw × fh at (left, top) with one pixel of data; `control`,
+// when not empty, is a graphic control block put before the frame.
+Bytes gif(int w, int h, bool globalColours, int left, int top, int fw, int fh, bool localColours,
+          const Bytes& control = {}) {
+    Bytes b = {'G',
+               'I',
+               'F',
+               '8',
+               '9',
+               'a',
+               uint8_t(w),
+               uint8_t(w >> 8),
+               uint8_t(h),
+               uint8_t(h >> 8),
+               uint8_t(globalColours ? 0x80 : 0),
+               0,
+               0};
+    if (globalColours) b.insert(b.end(), {0, 0, 0, 255, 255, 255});
+    b.insert(b.end(), control.begin(), control.end());
+    b.insert(b.end(),
+             {0x2C, uint8_t(left), uint8_t(left >> 8), uint8_t(top), uint8_t(top >> 8), uint8_t(fw),
+              uint8_t(fw >> 8), uint8_t(fh), uint8_t(fh >> 8), uint8_t(localColours ? 0x80 : 0)});
+    if (localColours) b.insert(b.end(), {255, 0, 0, 0, 255, 0});
+    b.insert(b.end(), {2, 2, 0x44, 0x01, 0, 0x3B});
+    return b;
+}
+
+Bytes control(int disposal, bool transparent) {
+    return {0x21, 0xF9, 4, uint8_t(disposal << 2 | (transparent ? 1 : 0)), 0, 0, 0, 0};
+}
+
+TEST(PictureCheck, GifFramesQtWouldMishandleAreRefused) {
+    const struct {
+        const char* what;
+        Bytes file;
+        const char* says; // nullptr: accepted
+    } cases[] = {
+        {"own colours, covering the picture", gif(32, 24, true, 0, 0, 32, 24, true), nullptr},
+        {"own colours, smaller", gif(32, 24, true, 0, 0, 16, 12, true), "colours of its own"},
+        {"own colours, moved off the corner", gif(32, 24, true, 1, 0, 31, 24, true),
+         "colours of its own"},
+        // Around a see-through frame, or with no background colour, nothing is painted.
+        {"own colours, smaller, see-through", gif(32, 24, true, 0, 0, 16, 12, true, control(0, 1)),
+         nullptr},
+        {"own colours, smaller, no background", gif(32, 24, false, 0, 0, 16, 12, true), nullptr},
+        {"the screen's colours, smaller", gif(32, 24, true, 0, 0, 16, 12, false), nullptr},
+        // A frame to be put back is saved: the screen and the frame both count.
+        {"put back, 12 + 12 megapixels",
+         gif(4000, 3000, true, 0, 0, 4000, 3000, false, control(3, false)), nullptr},
+        {"put back, 24 + 1 megapixels",
+         gif(6000, 4000, true, 0, 0, 1000, 1000, false, control(3, false)),
+         "more than the game can open"},
+        // A see-through picture is converted while Qt still holds it: both count.
+        {"see-through, 12 megapixels",
+         gif(4000, 3000, true, 0, 0, 4000, 3000, false, control(0, true)), nullptr},
+        {"see-through, 13 megapixels",
+         gif(4000, 3250, true, 0, 0, 4000, 3250, false, control(0, true)),
+         "more than the game can open"},
+        {"put back, then not",
+         gif(6000, 4000, true, 0, 0, 6000, 4000, false,
+             [] {
+                 Bytes two = control(3, false), last = control(1, false);
+                 two.insert(two.end(), last.begin(), last.end());
+                 return two;
+             }()),
+         nullptr},
+        {"an empty control block", gif(32, 24, true, 0, 0, 32, 24, false, {0x21, 0xF9, 0}),
+         "an empty extension block"},
+        {"an empty application block", gif(32, 24, true, 0, 0, 32, 24, false, {0x21, 0xFF, 0}),
+         "an empty extension block"},
+        {"an empty comment", gif(32, 24, true, 0, 0, 32, 24, false, {0x21, 0xFE, 0}), nullptr},
+    };
+    for (const auto& c : cases) {
+        const Verdict v = check(c.file);
+        if (c.says)
+            EXPECT_NE(v.problem.find(c.says), std::string::npos) << c.what << ": " << v.problem;
+        else
+            EXPECT_TRUE(v.ok()) << c.what << ": " << v.problem;
     }
 }
 
