@@ -1,8 +1,11 @@
 #include "toolkit/controls.h"
 
 #include "toolkit/application.h"
+#include "toolkit/decode_pool.h"
+#include "toolkit/decode_status.h"
 #include "toolkit/numeric.h"
 #include "toolkit/picture_impl.h"
+#include "toolkit/system.h"
 #include "toolkit/widgets.h"
 
 #include <QPaintEvent>
@@ -68,6 +71,9 @@ struct ImageCtl::Cache {
     QImage img;
     QSize size;
     Picture pic;
+    std::shared_ptr<detail::Decode> decode; // a picture file still decoding on a worker
+    bool failed = false;
+    bool painted = false; // shown as it finally looks
 };
 
 namespace detail {
@@ -112,6 +118,34 @@ static void paintUnreadable(QPainter& p, const QRect& r) {
                QStringLiteral("unreadable"));
 }
 
+// A picture file on its way from a worker.
+static void paintLoading(QPainter& p, const QRect& r) {
+    p.fillRect(r, QColor(0x4a, 0x4d, 0x54));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x9a, 0xa0, 0xab));
+    const QPoint c = r.center();
+    for (int i = -1; i <= 1; ++i) p.drawEllipse(QPoint(c.x() + 8 * i, c.y()), 2, 2);
+}
+
+// Takes a finished decode into the cache; false while it is still running.
+static bool take(ImageCtl::Cache& c) {
+    if (!c.decode || !c.decode->done()) return false;
+    c.img = c.decode->image();
+    c.failed = c.img.isNull();
+    c.decode.reset();
+    return true;
+}
+
+// Every control showing the cache (a library slot hands its cache on) shows the result.
+static void showEverywhere(const std::shared_ptr<ImageCtl::Cache>& c) {
+    for (Form* f : forms())
+        for (Control* ctl : f->allControls())
+            if (auto* im = dynamic_cast<ImageCtl*>(ctl); im && im->cache == c) {
+                if (c->failed) im->setUnreadable(true);
+                im->paintChanged();
+            }
+}
+
 static void paintImage(QPainter& p, ImageCtl& im) {
     const QRect r(im.x(), im.y(), im.w(), im.h());
     const Picture& pic = im.picture();
@@ -124,16 +158,27 @@ static void paintImage(QPainter& p, ImageCtl& im) {
     const qreal dpr = p.device()->devicePixelRatioF();
     const QSize want(int(r.width() * dpr), int(r.height() * dpr));
     auto& cache = im.cache;
-    if (!cache) cache = std::make_shared<ImageCtl::Cache>();
-    if (cache->pic == pic && cache->size == want) {
-        if (!cache->img.isNull()) p.drawImage(QRectF(r), cache->img);
-        return;
+    if (!cache || !(cache->pic == pic) || cache->size != want) {
+        auto c = std::make_shared<ImageCtl::Cache>();
+        c->pic = pic;
+        c->size = want;
+        if (decodesSlowly(pic)) {
+            // The window goes on meanwhile; the picture is shown when it comes.
+            std::weak_ptr<ImageCtl::Cache> weak = c;
+            c->decode = Decode::start(pic, want.width(), want.height(), weak, [weak] {
+                if (auto k = weak.lock(); k && take(*k)) showEverywhere(k);
+            });
+        } else {
+            c->img = pic.impl()->render(want.width(), want.height(), nullptr);
+            c->failed = c->img.isNull();
+        }
+        cache = c;
     }
-    std::string err;
-    cache->img = pic.impl()->render(want.width(), want.height(), &err);
-    cache->pic = pic;
-    cache->size = want;
-    if (cache->img.isNull()) {
+    // With instant time (tests, the driver) what is drawn is always the final look.
+    if (cache->decode && instantTime()) cache->decode->wait();
+    if (cache->decode && !take(*cache)) return paintLoading(p, r);
+    cache->painted = true;
+    if (cache->failed) {
         im.setUnreadable(true);
         return paintUnreadable(p, r);
     }
@@ -503,6 +548,11 @@ void BitBlt(PictureBox& dst, int x, int y, int w, int h, const PictureBox& src, 
 Label::Label(Container& parent, std::string name) : Control(parent, std::move(name), false) {}
 Shape::Shape(Container& parent, std::string name) : Control(parent, std::move(name), false) {}
 ImageCtl::ImageCtl(Container& parent, std::string name) : Control(parent, std::move(name), false) {}
+
+bool imageShown(const ImageCtl& im) {
+    if (im.unreadable() || im.picture().empty() || !im.stretch) return true;
+    return im.cache && im.cache->pic == im.picture() && im.cache->painted;
+}
 
 void ImageCtl::setPicture(const Picture& p) {
     picture_ = p;

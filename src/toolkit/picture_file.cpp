@@ -1,5 +1,7 @@
 #include "toolkit/picture_file.h"
 
+#include "toolkit/decode_pool.h"
+#include "toolkit/jpeg_decoder.h"
 #include "toolkit/picture_check.h"
 #include "toolkit/picture_impl.h"
 
@@ -11,6 +13,8 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -65,14 +69,28 @@ std::string openError(int err) {
     }
 }
 
+// Which file, in which state: a file that still has these was checked already.
+struct Identity {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = -1;
+    struct timespec mtime {};
+    bool operator==(const Identity& o) const {
+        return dev == o.dev && ino == o.ino && size == o.size && mtime.tv_sec == o.mtime.tv_sec &&
+               mtime.tv_nsec == o.mtime.tv_nsec;
+    }
+};
+
 // A checked, open picture file: the descriptor sits at the start of the file again, ready for
 // the decoder.
 struct Checked {
     piccheck::Facts facts;
+    Identity id;
     std::string problem;
 };
 
-Checked openChecked(const std::filesystem::path& path, Fd& fd) {
+// Opens the file and, unless it is the very file already checked (`known`), looks it over.
+Checked openChecked(const std::filesystem::path& path, Fd& fd, const Checked* known = nullptr) {
     Checked c;
     // O_NONBLOCK keeps a named pipe from holding the open; it is refused just below.
     const int f = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -83,6 +101,11 @@ Checked openChecked(const std::filesystem::path& path, Fd& fd) {
     if (S_ISDIR(st.st_mode)) return c.problem = "it is a folder, not a picture file", c;
     if (!S_ISREG(st.st_mode)) return c.problem = "it is not an ordinary file", c;
     ::fcntl(f, F_SETFL, ::fcntl(f, F_GETFL) & ~O_NONBLOCK);
+    c.id = {st.st_dev, st.st_ino, st.st_size, st.st_mtim};
+    if (known && known->id == c.id) {
+        c.facts = known->facts;
+        return c;
+    }
     FdInput in(f);
     piccheck::Verdict v = piccheck::check(in);
     if (in.err) return c.problem = openError(in.err), c;
@@ -101,27 +124,41 @@ const char* formatName(piccheck::Kind k) {
     }
 }
 
-// Qt refuses any image larger than its allocation limit, which is global; each decode sets it
-// to what that decode needs and puts it back afterwards.
+// Qt refuses any image larger than its allocation limit, which is global; while decodes run
+// it is what the largest of them needs, and the default again when none runs. Pictures are
+// decoded on several threads at once.
 class AllocationLimit {
 public:
-    explicit AllocationLimit(uint64_t bytes) : old_(QImageReader::allocationLimit()) {
-        QImageReader::setAllocationLimit(int(std::min<uint64_t>((bytes >> 20) + 2, 1u << 20)));
+    explicit AllocationLimit(uint64_t bytes)
+        : mb_(int(std::min<uint64_t>((bytes >> 20) + 2, 1u << 20))) {
+        std::lock_guard lock(mutex());
+        if (needs().empty()) old() = QImageReader::allocationLimit();
+        needs().insert(mb_);
+        QImageReader::setAllocationLimit(*needs().rbegin());
     }
-    ~AllocationLimit() { QImageReader::setAllocationLimit(old_); }
+    ~AllocationLimit() {
+        std::lock_guard lock(mutex());
+        needs().erase(needs().find(mb_));
+        QImageReader::setAllocationLimit(needs().empty() ? old() : *needs().rbegin());
+    }
     AllocationLimit(const AllocationLimit&) = delete;
     AllocationLimit& operator=(const AllocationLimit&) = delete;
 
 private:
-    int old_;
+    static std::mutex& mutex() {
+        static std::mutex m;
+        return m;
+    }
+    static std::multiset<int>& needs() {
+        static std::multiset<int> n;
+        return n;
+    }
+    static int& old() {
+        static int o = 0;
+        return o;
+    }
+    int mb_;
 };
-
-// The power-of-two reduction libjpeg decodes at for a wanted size, as Qt chooses it.
-int jpegReduction(QSize stored, QSize wanted) {
-    const int d = std::min(stored.width() / std::max(1, wanted.width()),
-                           stored.height() / std::max(1, wanted.height()));
-    return d >= 8 ? 8 : d >= 4 ? 4 : d >= 2 ? 2 : 1;
-}
 
 // Every picture leaves here as opaque 32-bit pixels; see-through parts show on white, as on
 // a page.
@@ -146,6 +183,7 @@ QImage finish(QImage img, int w, int h) {
 
 struct FileImpl : Picture::Impl {
     std::filesystem::path path;
+    Checked opened; // the check made when the file was opened
 
     QImage render(int rw, int rh, std::string* error) const override {
         auto fail = [&](const std::string& why) {
@@ -153,35 +191,27 @@ struct FileImpl : Picture::Impl {
             return QImage();
         };
         if (rw <= 0 || rh <= 0) return fail("it was asked for at no size");
-        // Checked again: the file may have changed since it was opened.
+        // Checked again if the file has changed since it was opened.
         Fd fd;
-        const Checked c = openChecked(path, fd);
+        const Checked c = openChecked(path, fd, &opened);
         if (!c.problem.empty()) return fail(c.problem);
+        // A photo is decoded in the DCT at about the size drawn, so it never exists at full
+        // size; GIF and BMP have no such thing and are decoded whole.
+        if (c.facts.kind == piccheck::Kind::Jpeg) {
+            std::string why;
+            QImage img = detail::decodeJpeg(fd.get(), rw, rh, &why);
+            return img.isNull() ? fail(why) : img;
+        }
         QFile file;
         if (!file.open(fd.get(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
             return fail(openError(EIO));
         QImageReader reader(&file, formatName(c.facts.kind));
-        reader.setAutoTransform(true);
         const QSize stored(c.facts.width, c.facts.height);
-        const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
-        // The decoder scales before it turns the picture upright.
-        const QSize wanted = turned ? QSize(rh, rw) : QSize(rw, rh);
-
+        AllocationLimit limit(uint64_t(stored.width()) * uint64_t(stored.height()) * 4);
         QImage img;
-        if (c.facts.kind == piccheck::Kind::Jpeg) {
-            const bool smaller =
-                wanted.width() < stored.width() && wanted.height() < stored.height();
-            const int d = smaller ? jpegReduction(stored, wanted) : 1;
-            const uint64_t bytes = uint64_t((stored.width() + d - 1) / d) *
-                                   uint64_t((stored.height() + d - 1) / d) * 4;
-            AllocationLimit limit(bytes);
-            // The JPEG decoder scales in the DCT, so a large photo never exists at full size.
-            if (smaller) reader.setScaledSize(wanted);
-            img = reader.read();
-        } else if (c.facts.rle) {
+        if (c.facts.rle) {
             // Pixels that an RLE stream skips are left as Qt found them: hand it a cleared
             // picture to decode into, and make sure it used it.
-            AllocationLimit limit(uint64_t(stored.width()) * uint64_t(stored.height()) * 4);
             QImage into(stored, QImage::Format_Indexed8);
             if (into.isNull()) return fail(Undecodable);
             into.setColorCount(256);
@@ -192,7 +222,6 @@ struct FileImpl : Picture::Impl {
                 return fail("its compressed pixel data leaves parts of the picture unset");
             img = std::move(into);
         } else {
-            AllocationLimit limit(uint64_t(stored.width()) * uint64_t(stored.height()) * 4);
             img = reader.read();
         }
         if (img.isNull()) return fail(Undecodable);
@@ -202,24 +231,34 @@ struct FileImpl : Picture::Impl {
 
 } // namespace
 
+namespace detail {
+bool decodesSlowly(const Picture& p) { return dynamic_cast<const FileImpl*>(p.impl().get()); }
+} // namespace detail
+
 Picture openPictureFile(const std::filesystem::path& path, std::string* error) {
     auto fail = [&](const std::string& why) {
         if (error) *error = why;
         return Picture();
     };
     Fd fd;
-    const Checked c = openChecked(path, fd);
+    Checked c = openChecked(path, fd);
     if (!c.problem.empty()) return fail(c.problem);
-    QFile file;
-    if (!file.open(fd.get(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
-        return fail(openError(EIO));
-    QImageReader reader(&file, formatName(c.facts.kind));
-    reader.setAutoTransform(true);
-    if (!reader.canRead()) return fail(Undecodable);
     QSize s(c.facts.width, c.facts.height);
-    if (reader.transformation() & QImageIOHandler::TransformationRotate90) s.transpose();
+    if (c.facts.kind == piccheck::Kind::Jpeg) {
+        detail::JpegHeader head;
+        std::string why;
+        if (!detail::readJpegHeader(fd.get(), head, &why)) return fail(why);
+        if (head.turned()) s.transpose();
+    } else {
+        QFile file;
+        if (!file.open(fd.get(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+            return fail(openError(EIO));
+        QImageReader reader(&file, formatName(c.facts.kind));
+        if (!reader.canRead()) return fail(Undecodable);
+    }
     auto impl = std::make_shared<FileImpl>();
     impl->path = path;
+    impl->opened = std::move(c);
     impl->w = s.width();
     impl->h = s.height();
     return Picture(impl);

@@ -1,6 +1,7 @@
 // Picture files (JPEG, GIF, BMP) as pictures: opened cheaply, decoded only when drawn, at the
-// size drawn, with the EXIF orientation applied. A file is looked over byte by byte before Qt
-// decodes it (toolkit/picture_check.h), so a damaged or hostile file is refused in plain words
+// size drawn, with the EXIF orientation applied; a photo drawn as small as the preview its
+// camera embedded is drawn from the preview. A file is looked over byte by byte before it is
+// decoded (toolkit/picture_check.h), so a damaged or hostile file is refused in plain words
 // instead of showing garbage or taking unbounded time or memory.
 #pragma once
 

@@ -1,0 +1,71 @@
+#include "game.h"
+
+#include "photos.h"
+#include "toolkit/dialogs.h"
+#include "toolkit/native.h"
+#include "toolkit/system.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QWidget>
+
+#include <map>
+
+namespace bench {
+namespace {
+
+class PaintCounter : public QObject {
+public:
+    std::map<QObject*, int> counts;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Paint) ++counts[o];
+        return false;
+    }
+};
+
+PaintCounter& counter() {
+    static PaintCounter* c = [] {
+        auto* p = new PaintCounter;
+        qApp->installEventFilter(p);
+        return p;
+    }();
+    return *c;
+}
+
+} // namespace
+
+std::filesystem::path gameFolder() {
+    static const std::filesystem::path dir = [] {
+        const auto d = folder() / "game";
+        std::filesystem::create_directories(d);
+        return d;
+    }();
+    return dir;
+}
+
+tlmain& game() {
+    static tlmain* form = [] {
+        tk::setInstantTime(true);
+        static tk::ScriptedDialogs dialogs; // a bench never waits for a person
+        tk::setDialogProvider(&dialogs);
+        tk::app::setPath(gameFolder());
+        auto* f = new tlmain;
+        f->show();
+        settle();
+        counter();
+        return f;
+    }();
+    return *form;
+}
+
+void settle() {
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+}
+
+int paintsOf(const tk::Control& c) {
+    QWidget* w = c.native() ? c.native()->qw : nullptr;
+    auto& counts = counter().counts;
+    return std::exchange(counts[w], 0);
+}
+
+} // namespace bench

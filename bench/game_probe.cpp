@@ -1,0 +1,59 @@
+// The game started as its main() starts it, in the program folder given, for the benchmarks
+// that need a process of its own:
+//   game_probe FOLDER start        prints the time of the main window's first frame and ends
+//   game_probe FOLDER idle         once the window is up and idle, prints the peak memory
+//   game_probe FOLDER load PHOTO   the same after opening PHOTO onto the board
+#include "first_paint.h"
+
+#include "core/tilemod.h"
+#include "toolkit/application.h"
+#include "toolkit/native.h"
+#include "toolkit/system.h"
+#include "window/tlmain.h"
+
+#include <cstring>
+#include <fstream>
+#include <string>
+
+namespace {
+
+long peakRssKb() {
+    std::ifstream in("/proc/self/status");
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+    return -1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) return 2;
+    const std::string mode = argv[2];
+    if (mode == "start") bench::milestone("main");
+    tk::app::setPath(argv[1]);
+    int qtArgc = 1;
+    tk::Application app(qtArgc, argv);
+    if (mode == "start") bench::milestone("app");
+    tlmain form;
+    if (mode == "start") {
+        bench::FirstPaint hook(form.window()->qw, bench::reportAndQuit);
+        bench::milestone("window");
+        form.show();
+        return app.exec();
+    }
+    // The frame animation would only add its paced half second.
+    tk::setInstantTime(true);
+    bench::FirstPaint hook(form.window()->qw, [&] {
+        if (mode == "load" && argc > 3) {
+            tilemod.PicPath = argv[3];
+            form.LoadPic("Load");
+            if (tilemod.PicPath.empty()) std::_Exit(1);
+            for (int i = 0; i < 3; ++i) QApplication::processEvents();
+        }
+        std::printf("peak_kb %ld\n", peakRssKb());
+        std::fflush(stdout);
+        std::_Exit(0);
+    });
+    form.show();
+    return app.exec();
+}

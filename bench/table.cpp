@@ -1,0 +1,142 @@
+// Prints the table of figures from the benchmarks' JSON output (aggregates: median, min, max
+// over the repetitions), one column per set of runs:
+//   bench_table "all cores" a.json b.json ... -- "2 cores" c.json d.json ...
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Figure {
+    const char* benchmark; // run name without "/manual_time"
+    const char* figure;
+    const char* reference;
+    const char* goal;
+    const char* counter; // what the goal is about
+    const char* unit;    // "×" for ratios
+    const char* extra;   // another counter shown beside the times, or nullptr
+    const char* extraUnit;
+};
+
+const Figure figures[] = {
+    {"P1_Jpeg48MP", "P1 open a 48 MP JPEG onto the board (landscape)",
+     "libjpeg-turbo 1/8 decode of the file", "≤ 1.15 ×", "ratio", "×", nullptr, nullptr},
+    {"P1_Jpeg48MPUpright", "P1 the same, held upright (EXIF 6)",
+     "libjpeg-turbo 1/8 decode of the file", "≤ 1.15 ×", "ratio", "×", nullptr, nullptr},
+    {"P1_PeakMemory48MP", "P1 peak memory, 48 MP landscape", "the game idle, own process",
+     "≤ +10 MB", "growth_MB", "MB", "idle_peak_MB", "MB idle"},
+    {"P1_PeakMemory48MPUpright", "P1 peak memory, 48 MP upright", "the game idle, own process",
+     "≤ +10 MB", "growth_MB", "MB", "idle_peak_MB", "MB idle"},
+    {"P1b_Jpeg12MPProgressive", "P1b 12 MP progressive JPEG",
+     "libjpeg-turbo 1/8 decode of the file", "report", "ratio", "×", nullptr, nullptr},
+    {"P1b_Bmp24MP", "P1b 24 MP BMP", "Qt's full decode of the file", "report", "ratio", "×",
+     nullptr, nullptr},
+    {"P1b_Gif6MP", "P1b 6 MP GIF", "Qt's full decode of the file", "report", "ratio", "×", nullptr,
+     nullptr},
+    {"P2_LibraryPageWithPreviews", "P2 library page, six 12 MP JPEGs with EXIF previews",
+     "six 1/8 decodes, one after another", "≤ 0.5 ×", "ratio", "×", "max_stall_ms",
+     "ms longest stall"},
+    {"P2_LibraryPageWithoutPreviews", "P2 the same page, photos without previews",
+     "six 1/8 decodes, one after another", "report", "ratio", "×", "max_stall_ms",
+     "ms longest stall"},
+    {"P3_SlideMove11x11", "P3 slide move on 11 × 11, press to board repainted",
+     "one full repaint of the board", "≤ 2 ×", "ratio", "×", nullptr, nullptr},
+    {"P4_StartToFirstPaint", "P4 start-up to the first painted frame", "a bare Qt window program",
+     "≤ 1.2 ×", "ratio", "×", nullptr, nullptr},
+    {"P4_BareWindowWithText", "P4 floor: the bare window with one line of text",
+     "a bare Qt window program", "(floor)", "ratio", "×", nullptr, nullptr},
+};
+
+// benchmark -> aggregate -> counter -> value
+using Results = std::map<std::string, std::map<std::string, std::map<std::string, double>>>;
+
+void load(const char* path, Results& into) {
+    QFile f(QString::fromLocal8Bit(path));
+    if (!f.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "bench_table: cannot read %s\n", path);
+        return;
+    }
+    // A statistic of a counter can come out as NaN (0 / 0), which JSON has not.
+    QByteArray text = f.readAll();
+    static const QRegularExpression notANumber(QStringLiteral(":\\s*-?(nan|inf|infinity)\\b"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    text = QString::fromUtf8(text).replace(notANumber, QStringLiteral(": null")).toUtf8();
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(text, &error);
+    if (error.error != QJsonParseError::NoError)
+        std::fprintf(stderr, "bench_table: %s: %s\n", path, error.errorString().toUtf8().data());
+    const QJsonArray runs = doc.object()["benchmarks"].toArray();
+    for (const auto& v : runs) {
+        const QJsonObject o = v.toObject();
+        if (o["run_type"].toString() != QStringLiteral("aggregate")) continue;
+        std::string name = o["run_name"].toString().toStdString();
+        if (const auto slash = name.find('/'); slash != std::string::npos) name.resize(slash);
+        auto& counters = into[name][o["aggregate_name"].toString().toStdString()];
+        for (auto it = o.begin(); it != o.end(); ++it)
+            if (it.value().isDouble()) counters[it.key().toStdString()] = it.value().toDouble();
+    }
+}
+
+std::string number(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf,
+                  v >= 100  ? "%.0f"
+                  : v >= 10 ? "%.1f"
+                  : v >= 1  ? "%.2f"
+                            : "%.3f",
+                  v);
+    return buf;
+}
+
+std::string cell(const Results& r, const Figure& f) {
+    const auto b = r.find(f.benchmark);
+    if (b == r.end() || !b->second.count("median")) return "—";
+    auto get = [&](const char* agg, const char* counter) {
+        const auto a = b->second.find(agg);
+        if (a == b->second.end()) return -1.0;
+        const auto c = a->second.find(counter);
+        return c == a->second.end() ? -1.0 : c->second;
+    };
+    std::string s = number(get("median", f.counter)) + " " + f.unit;
+    if (get("min", f.counter) >= 0)
+        s += " (" + number(get("min", f.counter)) + "–" + number(get("max", f.counter)) + ")";
+    if (get("median", "ref_ms") >= 0)
+        s += "; " + number(get("median", "game_ms")) + " ms vs " + number(get("median", "ref_ms")) +
+             " ms";
+    if (f.extra) s += "; " + number(get("median", f.extra)) + " " + f.extraUnit;
+    return s;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> titles;
+    std::vector<Results> columns;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--") continue;
+        if (i == 1 || std::string(argv[i - 1]) == "--") {
+            titles.emplace_back(argv[i]);
+            columns.emplace_back();
+            continue;
+        }
+        load(argv[i], columns.back());
+    }
+    std::printf("| Figure | Reference in the same run | Goal |");
+    for (const auto& t : titles) std::printf(" %s: median (min–max) |", t.c_str());
+    std::printf("\n|---|---|---|");
+    for (size_t i = 0; i < titles.size(); ++i) std::printf("---|");
+    std::printf("\n");
+    for (const Figure& f : figures) {
+        std::printf("| %s | %s | %s |", f.figure, f.reference, f.goal);
+        for (const Results& r : columns) std::printf(" %s |", cell(r, f).c_str());
+        std::printf("\n");
+    }
+    return 0;
+}

@@ -1,0 +1,113 @@
+// Image controls decode picture files on worker threads and show them when they arrive, so a
+// window never waits for a photo. Time runs for real here, as for the player: the paint that
+// starts a decode does not wait for it.
+#include "support/game.h"
+#include "toolkit/decode_status.h"
+#include "toolkit/drive/drive.h"
+#include "toolkit/form.h"
+#include "toolkit/picture_file.h"
+#include "toolkit/system.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::fixture;
+
+constexpr tk::Color Red = tk::rgb(255, 0, 0), Yellow = tk::rgb(255, 255, 0);
+
+bool near(tk::Color a, tk::Color b) {
+    return std::abs(tk::red(a) - tk::red(b)) <= 40 && std::abs(tk::green(a) - tk::green(b)) <= 40 &&
+           std::abs(tk::blue(a) - tk::blue(b)) <= 40;
+}
+
+class ImageDecode : public testing::Test {
+protected:
+    void SetUp() override {
+        tk::setInstantTime(false);
+        form = std::make_unique<tk::Form>("probe", tk::Form::Dialog, 400, 200);
+        for (auto* s : {&a, &b}) {
+            *s = std::make_unique<tk::ImageCtl>(*form, s == &a ? "a" : "b");
+            (*s)->stretch = true;
+        }
+        a->move(10, 10, 120, 90);
+        b->move(200, 10, 120, 90);
+        form->show();
+    }
+    void TearDown() override {
+        a.reset(), b.reset(), form.reset();
+        settle();
+        tk::setInstantTime(true);
+    }
+    // Lets events run until every decode has come back (or a few seconds went by).
+    static bool settle() {
+        for (int i = 0; i < 500 && tk::decodesInFlight() > 0; ++i) tk::drive::wait(10);
+        tk::drive::wait(0);
+        return tk::decodesInFlight() == 0;
+    }
+    // What the control shows at its top-left and bottom-right quadrants.
+    tk::Color topLeft(const tk::ImageCtl& c) {
+        return tk::drive::screenPixel(*form, c.x() + c.w() / 4, c.y() + c.h() / 4);
+    }
+    tk::Color bottomRight(const tk::ImageCtl& c) {
+        return tk::drive::screenPixel(*form, c.x() + 3 * c.w() / 4, c.y() + 3 * c.h() / 4);
+    }
+    static tk::Picture open(const fs::path& p) {
+        std::string err;
+        tk::Picture pic = tk::openPictureFile(p, &err);
+        EXPECT_FALSE(pic.empty()) << err;
+        return pic;
+    }
+
+    std::unique_ptr<tk::Form> form;
+    std::unique_ptr<tk::ImageCtl> a, b;
+};
+
+TEST_F(ImageDecode, APhotoIsShownWhenItArrives) {
+    a->setPicture(open(fixture("pictures/quad.jpg")));
+    topLeft(*a); // painted: the decode starts
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(tk::imageShown(*a));
+    EXPECT_TRUE(near(topLeft(*a), Red));
+    EXPECT_TRUE(near(bottomRight(*a), Yellow));
+}
+
+TEST_F(ImageDecode, ASlotHandedAPictureOnItsWayShowsItWhenItComes) {
+    // As a library page moving on by a column hands its thumbnails over.
+    a->setPicture(open(fixture("pictures/quad.jpg")));
+    topLeft(*a);
+    b->setPicture(a->picture());
+    b->cache = a->cache;
+    a->setPicture(tk::Picture{});
+    const auto handed = b->cache;
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(near(topLeft(*b), Red));
+    EXPECT_TRUE(tk::imageShown(*b));
+    EXPECT_EQ(b->cache, handed); // no second decode
+}
+
+TEST_F(ImageDecode, AFileSpoiltBeforeItsDecodeMarksTheSlotUnreadable) {
+    testing_support::TempDir dir;
+    const fs::path p = dir.path() / "photo.jpg";
+    fs::copy_file(fixture("pictures/quad.jpg"), p);
+    a->setPicture(open(p));
+    fs::resize_file(p, fs::file_size(p) / 2);
+    topLeft(*a);
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(a->unreadable());
+    EXPECT_TRUE(tk::imageShown(*a));
+}
+
+TEST_F(ImageDecode, AWindowClosedBeforeItsPicturesArriveIsNotTouchedByThem) {
+    a->setPicture(open(fixture("pictures/quad.jpg")));
+    b->setPicture(open(fixture("pictures/quad_progressive.jpg")));
+    topLeft(*a), topLeft(*b);
+    a.reset(), b.reset(), form.reset();
+    EXPECT_TRUE(settle());
+}
+
+} // namespace
