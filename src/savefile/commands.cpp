@@ -160,14 +160,8 @@ void tlmain::cb_load_Click() {
     }
     if (t.GameType == 'D') {
         for (int i = 0; i < TraySlots; ++i) {
-            const TileRec& r = t.Tray[size_t(i)];
-            tk::PictureBox& slot = tlpcs(i);
-            if (r.HomePos >= 0)
-                tk::BitBlt(slot, 0, 0, t.TileW, t.TileH, tlrz_s, r.SrcX, r.SrcY);
-            else
-                tk::BitBlt(slot, 0, 0, t.TileW, t.TileH, tlblank, 0, 0);
-            slot.outline(0, 0, t.TileW - 1, t.TileH - 1, t.GridColor);
-            if (i < t.GridSize) slot.setVisible(true);
+            drawTraySlot(i);
+            if (i < t.GridSize) tlpcs(i).setVisible(true);
         }
     }
     t.PuzzleOn = true;

@@ -14,13 +14,7 @@ void tlmain::FrmRzMove() {
     if (t.GameType == 'D' && t.PuzzleOn) {
         for (int i = 0; i < t.GridSize && i < TraySlots; ++i) {
             if (t.DragIndex == i && t.DragFrom == "pcs") continue;
-            const TileRec& r = t.Tray[size_t(i)];
-            tk::PictureBox& slot = tlpcs(i);
-            if (r.HomePos >= 0)
-                tk::BitBlt(slot, 0, 0, t.TileW, t.TileH, tlrz_s, r.SrcX, r.SrcY);
-            else
-                tk::BitBlt(slot, 0, 0, t.TileW, t.TileH, tlblank, 0, 0);
-            slot.outline(0, 0, t.TileW - 1, t.TileH - 1, t.GridColor);
+            drawTraySlot(i);
         }
     }
     const int sw = tk::roundEven(tk::Screen::width()), sh = tk::roundEven(tk::Screen::height());
@@ -30,4 +24,15 @@ void tlmain::FrmRzMove() {
 
 void tlmain::Form_Resize() {
     if (windowState() != tk::StateMinimized) FrmRzMove();
+}
+
+void tlmain::drawTraySlot(int i) {
+    const auto& t = tilemod;
+    const TileRec& r = t.Tray[size_t(i)];
+    tk::PictureBox& slot = tlpcs(i);
+    if (r.HomePos >= 0)
+        tk::BitBlt(slot, 0, 0, t.TileW, t.TileH, tlrz_s, r.SrcX, r.SrcY);
+    else
+        tk::BitBlt(slot, 0, 0, t.TileW, t.TileH, tlblank, 0, 0);
+    slot.outline(0, 0, t.TileW - 1, t.TileH - 1, t.GridColor);
 }

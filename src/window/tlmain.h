@@ -81,6 +81,9 @@ public:
 
     std::unique_ptr<tlmin> minForm; // loaded only while minimised
 
+    // Draws tray slot i from its Tray record (the piece, or the blank) and frames it.
+    void drawTraySlot(int i);
+
 private:
     void boardPickUp(int16_t cell, float x, float y);
     void endTest();
