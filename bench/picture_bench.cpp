@@ -22,15 +22,17 @@ using namespace bench;
 enum class Ref { LibjpegEighth, QtFull };
 
 void qtFullDecode(const fs::path& p) {
+    const int limit = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(1024); // a 24 MP picture is 96 MB
     QImageReader r(QString::fromStdString(p.string()));
     const QImage img = r.read();
+    QImageReader::setAllocationLimit(limit);
     if (img.isNull()) std::abort();
     benchmark::DoNotOptimize(img.constBits());
 }
 
 void openOntoTheBoard(benchmark::State& state, const fs::path& p, Ref ref) {
     tlmain& f = game();
-    QImageReader::setAllocationLimit(1024); // the reference's full decodes
     double gameMs = 0, refMs = 0;
     for (auto _ : state) {
         auto t = Clock::now();

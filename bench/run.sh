@@ -28,6 +28,9 @@ for cores in "$all" 2; do
     pin=()
     [[ $cores == "$all" ]] || pin=(taskset -c 0,1)
     for program in picture_bench library_bench play_bench start_bench; do
+        listed=$("$bin/$program" --benchmark_list_tests --benchmark_filter="$filter" 2>/dev/null ||
+            true)
+        [[ -n $listed ]] || continue
         echo "== $program on $cores cores"
         "${pin[@]}" "$bin/$program" --benchmark_filter="$filter" \
             --benchmark_repetitions="$repetitions" --benchmark_report_aggregates_only=true \
