@@ -220,6 +220,7 @@ void ClientWidget::paintEvent(QPaintEvent* e) {
 
 void BoxWidget::paintEvent(QPaintEvent* e) {
     auto* box = static_cast<PictureBox*>(ctl);
+    box->repaintPending_ = false;
     QPainter p(this);
     if (inset) {
         // A sunken 2-pixel border, as classic boxes with a border have.
@@ -409,6 +410,13 @@ void Control::paintChanged() {
 }
 
 // ---- PictureBox ----
+
+void PictureBox::paintChanged() {
+    if (repaintPending_) return;
+    // Qt drops an update of a widget it does not show, and shows it whole later anyway.
+    repaintPending_ = native_->qw->isVisible();
+    native_->qw->update();
+}
 
 PictureBox::PictureBox(Container& parent, std::string name)
     : Control(parent, std::move(name), true) {

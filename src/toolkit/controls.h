@@ -19,7 +19,8 @@ class Form;
 class Control;
 namespace detail {
 struct Native;
-}
+class BoxWidget;
+} // namespace detail
 
 struct Font {
     std::string name = "MS Sans Serif";
@@ -167,6 +168,7 @@ public:
     void refresh();
 
     void copyPropertiesFrom(const PictureBox& o);
+    void paintChanged() override;
     int clientW() const { return w_ - (border_ ? 4 : 0); }
     int clientH() const { return h_ - (border_ ? 4 : 0); }
 
@@ -186,6 +188,9 @@ private:
     int drawStyle_ = DrawSolid;
     Font font_;
     int currentY_ = 0;
+    // A redraw of the grid draws hundreds of lines; one request until the box is painted.
+    bool repaintPending_ = false;
+    friend class detail::BoxWidget;
 };
 
 // SRCCOPY between the persistent images of two boxes, clipped to both.

@@ -1,6 +1,7 @@
 #include "toolkit/surface.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 
@@ -31,8 +32,28 @@ void Surface::resize(int w, int h, Color fill) {
 }
 
 void Surface::line(int x1, int y1, int x2, int y2, Color c, bool dotted) {
-    // Bresenham over the whole length; the dot pattern counts pixels from the start point.
+    // The dot pattern counts pixels from the start point, whichever way the line runs.
     const uint32_t v = toArgb(c);
+    if (x1 == x2 || y1 == y2) {
+        // Grid lines are all straight: walk only the part inside the surface.
+        const bool across = y1 == y2;
+        const int from = across ? x1 : y1, to = across ? x2 : y2;
+        const int fixed = across ? y1 : x1, limit = across ? w_ : h_;
+        if (fixed < 0 || fixed >= (across ? h_ : w_)) return;
+        const int step = from <= to ? 1 : -1, n = std::abs(to - from);
+        // First and last i with from + i * step inside [0, limit).
+        int lo = 0, hi = n;
+        if (step > 0)
+            lo = std::max(lo, -from), hi = std::min(hi, limit - 1 - from);
+        else
+            lo = std::max(lo, from - (limit - 1)), hi = std::min(hi, from);
+        const std::ptrdiff_t stride = across ? step : std::ptrdiff_t(step) * w_;
+        const std::ptrdiff_t start =
+            across ? std::ptrdiff_t(fixed) * w_ + from : std::ptrdiff_t(from) * w_ + fixed;
+        for (int i = lo; i <= hi; ++i)
+            if (!dotted || i % 6 < 3) px_[size_t(start + i * stride)] = v;
+        return;
+    }
     int dx = std::abs(x2 - x1), sx = x1 < x2 ? 1 : -1;
     int dy = -std::abs(y2 - y1), sy = y1 < y2 ? 1 : -1;
     int err = dx + dy;

@@ -63,6 +63,28 @@ TEST(Surface, LinesIncludeBothEndPoints) {
     EXPECT_EQ(ascii(s, 0xFFFFFF), "#....\n.#...\n.#...\n.#...\n..###\n");
 }
 
+TEST(Surface, StraightLinesClipWithoutShiftingTheDots) {
+    // The pattern still counts from the start point when the start lies outside.
+    struct Case {
+        int x1, y1, x2, y2;
+        bool dotted;
+        const char* expect; // 8 x 2
+    };
+    const Case cases[] = {
+        {-4, 0, 20, 0, true, "..###...\n........\n"},  {20, 1, -4, 1, true, "........\n###...##\n"},
+        {-9, 0, -1, 0, false, "........\n........\n"}, {8, 0, 12, 0, false, "........\n........\n"},
+        {2, -5, 2, 9, false, "..#.....\n..#.....\n"},  {3, -2, 3, 9, true, "...#....\n........\n"},
+        {5, 9, 5, -9, true, "........\n.....#..\n"},   {0, 2, 7, 2, false, "........\n........\n"},
+        {7, 1, 7, 1, false, "........\n.......#\n"},
+    };
+    for (const auto& c : cases) {
+        Surface s(8, 2, 0);
+        s.line(c.x1, c.y1, c.x2, c.y2, 0xFFFFFF, c.dotted);
+        EXPECT_EQ(ascii(s, 0xFFFFFF), c.expect)
+            << "(" << c.x1 << "," << c.y1 << ")-(" << c.x2 << "," << c.y2 << ")";
+    }
+}
+
 TEST(Surface, OutlineCoversExactlyTheBorder) {
     Surface s(5, 4, 0);
     s.outline(0, 0, 4, 3, 0xFFFFFF);
