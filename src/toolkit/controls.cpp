@@ -443,10 +443,16 @@ const Surface& PictureBox::image() const {
 void PictureBox::materialise() const {
     if (imageLive_) return;
     imageLive_ = true;
-    const_cast<PictureBox*>(this)->redrawPicture();
+    auto* self = const_cast<PictureBox*>(this);
+    std::vector<PendingLine> lines = std::move(self->pendingLines_);
+    const int y = currentY_;
+    self->redrawPicture();
+    for (const PendingLine& l : lines) self->drawLine(l);
+    self->currentY_ = y;
 }
 
 void PictureBox::redrawPicture() {
+    pendingLines_.clear();
     image_ = Surface(clientW(), clientH(), back_);
     if (!picture_.empty())
         tk::paintPicture(image_, picture_, 0, 0, picture_.width(), picture_.height());
@@ -455,11 +461,15 @@ void PictureBox::redrawPicture() {
 
 void PictureBox::setBackColor(Color c) {
     back_ = c;
-    if (imageLive_) redrawPicture();
+    if (imageLive_)
+        redrawPicture();
+    else
+        pendingLines_.clear(), currentY_ = 0;
     paintChanged();
 }
 
 void PictureBox::setBorder(bool b) {
+    if (!pendingLines_.empty()) materialise(); // the lines were printed at the old size
     border_ = b;
     static_cast<detail::SurfaceWidget*>(native_)->inset = b ? 2 : 0;
     if (imageLive_) image_.resize(clientW(), clientH(), back_);
@@ -475,6 +485,8 @@ void PictureBox::setPicture(const Picture& p) {
     if (imageLive_ || shownOnScreen()) {
         imageLive_ = true;
         redrawPicture();
+    } else {
+        pendingLines_.clear(), currentY_ = 0;
     }
     paintChanged();
 }
@@ -484,7 +496,10 @@ void PictureBox::setPictureFromImage(const PictureBox& other) {
 }
 
 void PictureBox::cls() {
-    if (imageLive_) redrawPicture();
+    if (imageLive_)
+        redrawPicture();
+    else
+        pendingLines_.clear(), currentY_ = 0;
     paintChanged();
 }
 
@@ -508,19 +523,26 @@ void PictureBox::outline(float x1, float y1, float x2, float y2, Color c) {
 }
 
 void PictureBox::print(const std::string& text) {
+    const PendingLine l{text, font_, fore_, currentY_};
+    currentY_ += QFontMetrics(detail::toQFont(font_)).height();
+    // A box nobody sees yet keeps its lines until it is drawn: a large picture under them is
+    // then rendered only when it is needed, not at start-up.
+    if (!imageLive_ && !shownOnScreen())
+        pendingLines_.push_back(l);
+    else
+        drawLine(l), paintChanged();
+}
+
+void PictureBox::drawLine(const PendingLine& l) {
     QImage img = detail::wrap(image());
-    const QFont f = detail::toQFont(font_);
-    const int lineH = QFontMetrics(f).height();
-    if (!text.empty() && !img.isNull()) {
-        QPainter p(&img);
-        p.setRenderHint(QPainter::TextAntialiasing);
-        p.setFont(f);
-        p.setPen(detail::toQColor(fore_));
-        p.drawText(QRect(8, currentY_, clientW() - 8, lineH), Qt::AlignLeft | Qt::AlignVCenter,
-                   QString::fromUtf8(text.c_str()));
-    }
-    currentY_ += lineH;
-    paintChanged();
+    if (l.text.empty() || img.isNull()) return;
+    const QFont f = detail::toQFont(l.font);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setFont(f);
+    p.setPen(detail::toQColor(l.color));
+    p.drawText(QRect(8, l.y, clientW() - 8, QFontMetrics(f).height()),
+               Qt::AlignLeft | Qt::AlignVCenter, QString::fromUtf8(l.text.c_str()));
 }
 
 void PictureBox::refresh() {
@@ -542,7 +564,13 @@ void PictureBox::copyPropertiesFrom(const PictureBox& o) {
     o.native_->qw->stackUnder(native_->qw);
 }
 
-void PictureBox::geometryChanged(int, int) {
+void PictureBox::geometryChanged(int oldW, int oldH) {
+    if (!pendingLines_.empty()) {
+        // The lines were printed on the box at its old size: draw them there first.
+        std::swap(w_, oldW), std::swap(h_, oldH);
+        materialise();
+        std::swap(w_, oldW), std::swap(h_, oldH);
+    }
     if (imageLive_) image_.resize(clientW(), clientH(), back_);
 }
 

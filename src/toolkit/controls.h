@@ -176,8 +176,16 @@ protected:
     void geometryChanged(int oldW, int oldH) override;
 
 private:
+    struct PendingLine {
+        std::string text;
+        Font font;
+        Color color;
+        int y;
+    };
     void materialise() const;
     void redrawPicture();
+    void drawLine(const PendingLine& l);
+    std::vector<PendingLine> pendingLines_; // printed before the image existed
     mutable Surface image_;
     mutable bool imageLive_ = false; // allocated only when drawn on or shown
     Picture picture_;

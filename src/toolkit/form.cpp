@@ -1,12 +1,16 @@
 #include "toolkit/form.h"
 
+#include "toolkit/native.h"
 #include "toolkit/numeric.h"
 #include "toolkit/screen.h"
 #include "toolkit/widgets.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QHash>
+#include <QIconEngine>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
@@ -26,6 +30,29 @@ std::function<void()> modalEnterHook, modalLeaveHook;
 // restore when the platform never reported the minimise: a new window may be activated as it
 // maps, just before the minimise is carried out.
 constexpr int RestoreConfirmMs = 250;
+
+// The window icon drawn at whatever size the platform asks for, when it asks: most never do
+// while the first frame is on its way, and none wants every size.
+class PictureIconEngine : public QIconEngine {
+public:
+    explicit PictureIconEngine(Picture p) : pic_(std::move(p)) {}
+    QIconEngine* clone() const override { return new PictureIconEngine(pic_); }
+    void paint(QPainter* p, const QRect& r, QIcon::Mode, QIcon::State) override {
+        detail::drawPicture(*p, pic_, QRectF(r));
+    }
+    QPixmap pixmap(const QSize& s, QIcon::Mode, QIcon::State) override {
+        const qint64 key = (qint64(s.width()) << 32) | unsigned(s.height());
+        auto it = cache_.find(key);
+        if (it == cache_.end())
+            it = cache_.insert(key, detail::pictureToPixmap(pic_, s.width(), s.height(), 1.0));
+        return *it;
+    }
+    QString key() const override { return QStringLiteral("zolta-picture"); }
+
+private:
+    Picture pic_;
+    QHash<qint64, QPixmap> cache_;
+};
 
 bool onWayland() {
     static const bool w = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
@@ -195,10 +222,7 @@ void Form::setCaption(const std::string& c) {
 
 void Form::setIcon(const Picture& p) {
     icon_ = p;
-    QIcon icon;
-    for (int s : {16, 22, 32, 48, 64, 128, 256})
-        icon.addPixmap(detail::pictureToPixmap(p, s, s, 1.0));
-    window_->qw->setWindowIcon(icon);
+    window_->qw->setWindowIcon(p.empty() ? QIcon() : QIcon(new PictureIconEngine(p)));
 }
 
 void Form::setBackColor(Color c) {
