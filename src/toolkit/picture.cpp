@@ -33,37 +33,41 @@ struct PixelsImpl : Picture::Impl {
     void draw(QPainter& p, const QRectF& r) const override { p.drawImage(r, detail::wrap(s)); }
 };
 
-struct VectorImpl : Picture::Impl {
+// An asset is parsed when it is first drawn: most of them (the help panel above all) are not
+// on the first frame.
+struct Asset {
+    QByteArray data;
     std::shared_ptr<QSvgRenderer> svg;
+    QSvgRenderer& renderer() {
+        if (!svg) svg = std::make_shared<QSvgRenderer>(data);
+        return *svg;
+    }
+};
+
+std::shared_ptr<Asset> loadAsset(const std::string& name) {
+    static std::map<std::string, std::shared_ptr<Asset>> cache;
+    auto it = cache.find(name);
+    if (it == cache.end()) {
+        QFile f(QString(":/assets/%1").arg(QString::fromStdString(name)));
+        if (!f.open(QIODevice::ReadOnly)) return nullptr;
+        auto a = std::make_shared<Asset>();
+        a->data = f.readAll();
+        it = cache.emplace(name, std::move(a)).first;
+    }
+    return it->second;
+}
+
+struct VectorImpl : Picture::Impl {
+    std::shared_ptr<Asset> asset;
     QImage render(int rw, int rh, std::string*) const override {
         QImage img(rw, rh, QImage::Format_ARGB32_Premultiplied);
         img.fill(Qt::transparent);
         QPainter p(&img);
-        svg->render(&p, QRectF(0, 0, rw, rh));
+        asset->renderer().render(&p, QRectF(0, 0, rw, rh));
         return img;
     }
-    void draw(QPainter& p, const QRectF& r) const override { svg->render(&p, r); }
+    void draw(QPainter& p, const QRectF& r) const override { asset->renderer().render(&p, r); }
 };
-
-std::shared_ptr<QSvgRenderer> loadSvg(const std::string& name, int& hotX, int& hotY) {
-    static std::map<std::string, std::pair<std::shared_ptr<QSvgRenderer>, QPoint>> cache;
-    auto it = cache.find(name);
-    if (it == cache.end()) {
-        QFile f(QString(":/assets/%1").arg(QString::fromStdString(name)));
-        QByteArray data;
-        if (f.open(QIODevice::ReadOnly)) data = f.readAll();
-        QPoint hot;
-        static const QRegularExpression hotRe("hotspot:\\s*([0-9.]+)\\s+([0-9.]+)");
-        auto m = hotRe.match(QString::fromUtf8(data));
-        if (m.hasMatch())
-            hot = QPoint(int(m.captured(1).toDouble()), int(m.captured(2).toDouble()));
-        auto r = std::make_shared<QSvgRenderer>(data);
-        it = cache.emplace(name, std::make_pair(r, hot)).first;
-    }
-    hotX = it->second.second.x();
-    hotY = it->second.second.y();
-    return it->second.first;
-}
 
 } // namespace
 
@@ -82,14 +86,21 @@ Picture Picture::fromSurface(Surface s) {
 
 Picture Picture::asset(const std::string& name, int w, int h) {
     auto impl = std::make_shared<VectorImpl>();
-    int hx = 0, hy = 0;
-    impl->svg = loadSvg(name, hx, hy);
-    if (!impl->svg->isValid()) return {};
+    impl->asset = loadAsset(name);
+    if (!impl->asset) return {};
     impl->w = w;
     impl->h = h;
-    const QSize vb = impl->svg->viewBox().size();
-    impl->hotX = vb.width() > 0 ? hx * w / vb.width() : hx;
-    impl->hotY = vb.height() > 0 ? hy * h / vb.height() : hy;
+    // A cursor says where its hot spot is, in its own units: "hotspot: X Y".
+    const qsizetype at = impl->asset->data.indexOf("hotspot:");
+    if (at >= 0) {
+        static const QRegularExpression hotRe("^hotspot:\\s*([0-9.]+)\\s+([0-9.]+)");
+        const auto m = hotRe.match(QString::fromLatin1(impl->asset->data.mid(at, 40)));
+        const QSize vb = impl->asset->renderer().viewBox().size();
+        if (m.hasMatch() && vb.width() > 0 && vb.height() > 0) {
+            impl->hotX = int(m.captured(1).toDouble()) * w / vb.width();
+            impl->hotY = int(m.captured(2).toDouble()) * h / vb.height();
+        }
+    }
     return Picture(impl);
 }
 
