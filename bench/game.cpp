@@ -1,6 +1,7 @@
 #include "game.h"
 
 #include "photos.h"
+#include "toolkit/application.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/native.h"
 #include "toolkit/system.h"
@@ -9,6 +10,7 @@
 #include <QEvent>
 #include <QWidget>
 
+#include <cstdlib>
 #include <map>
 #include <utility>
 
@@ -67,6 +69,15 @@ int paintsOf(const tk::Control& c) {
     QWidget* w = c.native() ? c.native()->qw : nullptr;
     auto& counts = counter().counts;
     return std::exchange(counts[w], 0);
+}
+
+int runBenchmarks(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    benchmark::Initialize(&argc, argv);
+    tk::Application app(argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }
 
 } // namespace bench

@@ -19,4 +19,7 @@ void settle();
 // Counts the paint events of one control's window since the last call.
 int paintsOf(const tk::Control& c);
 
+// main() of a benchmark program that drives the game: offscreen unless told otherwise.
+int runBenchmarks(int argc, char** argv);
+
 } // namespace bench

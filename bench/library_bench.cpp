@@ -9,7 +9,6 @@
 
 #include "core/tilemod.h"
 #include "library/libfrm.h"
-#include "toolkit/application.h"
 #include "toolkit/decode_status.h"
 #include "toolkit/system.h"
 
@@ -123,11 +122,4 @@ void P2_LibraryPageWithoutPreviews(benchmark::State& state) { libraryPage(state,
 BENCHMARK(P2_LibraryPageWithPreviews)->Apply(figure);
 BENCHMARK(P2_LibraryPageWithoutPreviews)->Apply(figure);
 
-int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    benchmark::Initialize(&argc, argv);
-    tk::Application app(argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return bench::runBenchmarks(argc, argv); }

@@ -7,7 +7,6 @@
 #include "photos.h"
 
 #include "core/tilemod.h"
-#include "toolkit/application.h"
 
 #include <QImage>
 #include <QImageReader>
@@ -78,11 +77,4 @@ BENCHMARK(P1b_Jpeg12MPProgressive)->Apply(figure)->MinTime(1.5);
 BENCHMARK(P1b_Bmp24MP)->Apply(figure)->MinTime(1.5);
 BENCHMARK(P1b_Gif6MP)->Apply(figure)->MinTime(1.5);
 
-int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    benchmark::Initialize(&argc, argv);
-    tk::Application app(argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return bench::runBenchmarks(argc, argv); }

@@ -7,7 +7,6 @@
 #include "photos.h"
 
 #include "core/tilemod.h"
-#include "toolkit/application.h"
 #include "toolkit/drive/drive.h"
 
 #include <cstdlib>
@@ -72,11 +71,4 @@ void P3_SlideMove11x11(benchmark::State& state) {
 
 BENCHMARK(P3_SlideMove11x11)->Apply(figure);
 
-int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    benchmark::Initialize(&argc, argv);
-    tk::Application app(argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return bench::runBenchmarks(argc, argv); }

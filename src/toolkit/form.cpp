@@ -236,27 +236,21 @@ float Form::width() const { return float(outerWpx_ * TwipsPerPixel); }
 float Form::height() const { return float(outerHpx_ * TwipsPerPixel); }
 
 void Form::setWidth(float twips) {
-    const int px = std::max(1, roundEven(twips / Screen::twipsPerPixelX()));
-    auto* w = win(window_);
-    const bool changed = px != outerWpx_ || w->width() != px;
-    outerWpx_ = px;
-    if (!changed) return;
-    clientW_ = std::max(0, px - 2 * border_);
-    w->ownSize = QSize(outerWpx_, outerHpx_);
-    if (style_ != Proxy)
-        w->setFixedSize(w->ownSize);
-    else
-        w->resize(w->ownSize);
-    notifyResize();
+    setOuterSide(roundEven(twips / Screen::twipsPerPixelX()), true);
 }
 
 void Form::setHeight(float twips) {
-    const int px = std::max(1, roundEven(twips / Screen::twipsPerPixelY()));
+    setOuterSide(roundEven(twips / Screen::twipsPerPixelY()), false);
+}
+
+void Form::setOuterSide(int px, bool across) {
+    px = std::max(1, px);
     auto* w = win(window_);
-    const bool changed = px != outerHpx_ || w->height() != px;
-    outerHpx_ = px;
+    int& outer = across ? outerWpx_ : outerHpx_;
+    const bool changed = px != outer || (across ? w->width() : w->height()) != px;
+    outer = px;
     if (!changed) return;
-    clientH_ = std::max(0, px - 2 * border_);
+    (across ? clientW_ : clientH_) = std::max(0, px - 2 * border_);
     w->ownSize = QSize(outerWpx_, outerHpx_);
     if (style_ != Proxy)
         w->setFixedSize(w->ownSize);

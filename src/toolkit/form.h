@@ -85,6 +85,8 @@ public:
     void applyTabOrder();
 
 private:
+    void setOuterSide(int px, bool across); // the outer width (across) or height in pixels
+
     std::string name_;
     Style style_;
     int clientW_, clientH_;

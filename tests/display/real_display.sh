@@ -93,30 +93,12 @@ blank_colour=FFC0C0
 # ---- the driver, offscreen, for the reference pictures and the layout
 coproc DRV { exec "$driver_bin" --screen 1024x768 --dir "$tmp/driver" 2>"$tmp/driver.err"; }
 pids+=("$DRV_PID")
-sync_no=0
-drive() { # LINE...: runs them; what they print goes into LINES
-    local l
-    for l in "$@"; do printf '%s\n' "$l" >&"${DRV[1]}"; done
-    sync_no=$((sync_no + 1))
-    printf 'echo sync %d\n' "$sync_no" >&"${DRV[1]}"
-    LINES=()
-    while read -r -t 60 l <&"${DRV[0]}"; do
-        [[ "$l" == "sync $sync_no" ]] && return 0
-        LINES+=("$l")
-    done
-    fail "the driver did not answer '$*': $(cat "$tmp/driver.err")"
-}
-declare -A S
-drive_state() {
-    drive state
-    S=()
-    local l
-    for l in "${LINES[@]}"; do
-        if [[ "$l" == *=* ]]; then S["${l%%=*}"]="${l#*=}"; fi
-    done
-}
+# shellcheck disable=SC2034 # read by session.sh
+DRV_ERR=$tmp/driver.err
+# shellcheck source=../e2e/lib/session.sh
+source "$here/../e2e/lib/session.sh"
 drive_geometry() { # NAME: into GX GY GW GH
-    drive "geometry $1"
+    drv_send "geometry $1"
     read -r _ GX GY GW GH _ <<<"${LINES[0]}"
 }
 # The driver's pictures are taken as the real ones: the board holds the focus (a click on its
@@ -127,7 +109,7 @@ drive_shot() { # NAME
     local x sweep=()
     for ((x = 230; x < 580; x += 9)); do sweep+=("move $x 12"); done
     drive_geometry tlrz
-    drive "${sweep[@]}" "press tlrz $((GW - 1)) $((GH - 1))" \
+    drv_send "${sweep[@]}" "press tlrz $((GW - 1)) $((GH - 1))" \
         "release $((GX + GW - 1)) $((GY + GH - 1))" "move 803 603" "shot tlmain $out/$1-driver.png"
 }
 
@@ -221,7 +203,7 @@ real_settle
 expect_like_driver 1-start
 
 # ---- 2. the picture, through the real open-file dialog: its path typed, Return
-drive "file \"$picture\"" "click cb_new"
+drv_send "file \"$picture\"" "click cb_new"
 drive_shot 2-picture
 click_button cb_new
 wait_for 10 window_named Open >/dev/null || fail "no open-file dialog after the Open Image button"
@@ -238,13 +220,13 @@ real_settle
 expect_like_driver 2-picture
 
 # ---- 3. the size dialog: 2 x 2, Resize; the game scrambles at once
-drive "click cb_resize"
+drv_send "click cb_resize"
 drive_geometry "rzfrm.szopt(0)"
 opt_x=$((GX + 10)) opt_y=$((GY + GH / 2))
 drive_geometry rzfrm.cb_ok
 ok_x=$((GX + GW / 2)) ok_y=$((GY + GH / 2))
-drive "click rzfrm.szopt(0)" "click rzfrm.cb_ok"
-drive_state
+drv_send "click rzfrm.szopt(0)" "click rzfrm.cb_ok"
+drv_state
 TW=${S[TileW]} TH=${S[TileH]}
 [[ ${S[GridSize]} == 2 && ${S[PuzzleOn]} == -1 ]] || fail "the driver made no 2 x 2 puzzle"
 drive_geometry tlrz
@@ -306,9 +288,9 @@ note "  4-saved: zolta.pzl of $(stat -c %s "$tmp/game/zolta.pzl") bytes"
 # than the size dialog left it; the driver loads the same file and must show the same window.
 click_button cb_load
 cp "$tmp/game/zolta.pzl" "$tmp/driver/zolta.pzl"
-drive "click cb_load"
+drv_send "click cb_load"
 [[ ${#LINES[@]} == 0 ]] || fail "the driver could not load the real game's save: ${LINES[*]}"
-drive_state
+drv_state
 TW=${S[TileW]} TH=${S[TileH]}
 drive_geometry tlrz
 BX=$GX BY=$GY BW=$GW BH=$GH
@@ -340,13 +322,13 @@ while ! solved; do
 done
 note "  5-solved: $moves clicks"
 # The driver solves its copy from its state the same way.
-drive_state
+drv_state
 for ((i = 0; i < 20; i++)); do
     [[ ${S[PuzzleOn]} == -1 ]] || break
     t=${next_clockwise[${S[BlankPos]}]}
-    drive "press tlrz $((t % 2 * TW + TW / 2)) $((t / 2 * TH + TH / 2))" \
+    drv_send "press tlrz $((t % 2 * TW + TW / 2)) $((t / 2 * TH + TH / 2))" \
         "release $((BX + t % 2 * TW + TW / 2)) $((BY + t / 2 * TH + TH / 2))"
-    drive_state
+    drv_state
 done
 [[ ${S[PuzzleOn]} == 0 && ${S[RightCount]} == 4 ]] || fail "the driver did not solve its copy"
 drive_shot 5-solved
@@ -354,7 +336,7 @@ real_settle
 expect_like_driver 5-solved
 
 # ---- 6. minimise with the game's button; the window manager restores the proxy
-drive "click cb_min" "restore tlmin"
+drv_send "click cb_min" "restore tlmin"
 drive_shot 6-restored
 click_button cb_min
 unmapped() { ! viewable "$WIN"; }

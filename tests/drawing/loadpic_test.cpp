@@ -18,18 +18,14 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::Bytes;
 using testing_support::dialogs;
+using testing_support::fileBytes;
 using testing_support::fixture;
-using Bytes = std::vector<uint8_t>;
 
 constexpr tk::Color Red = tk::rgb(255, 0, 0), Green = tk::rgb(0, 255, 0), Blue = tk::rgb(0, 0, 255),
                     Yellow = tk::rgb(255, 255, 0);
 constexpr tk::Color Pink = 0x00C0C0FF;
-
-Bytes fileBytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
 
 tk::Color quadrantColour(int x, int y, int w, int h) {
     static const tk::Color c[4] = {Red, Green, Blue, Yellow};
@@ -44,13 +40,7 @@ void writeQuadrantBmp(const fs::path& p, int w, int h) {
     ASSERT_TRUE(tk::saveBmp(s, p, &err)) << err;
 }
 
-testing::AssertionResult near(tk::Color got, tk::Color want, int tolerance) {
-    const int d = std::max({std::abs(tk::red(got) - tk::red(want)),
-                            std::abs(tk::green(got) - tk::green(want)),
-                            std::abs(tk::blue(got) - tk::blue(want))});
-    if (d <= tolerance) return testing::AssertionSuccess();
-    return testing::AssertionFailure() << std::hex << "colour " << got << " instead of " << want;
-}
+using testing_support::near;
 
 class LoadPic : public testing_support::GameTest {
 protected:
@@ -148,19 +138,8 @@ TEST_F(LoadPic, PicturesOfEveryKindShowWholeAndUpright) {
     }
 }
 
-long peakRssKb() {
-    std::ifstream in("/proc/self/status");
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
-    return -1;
-}
-
-bool resetPeakRss() {
-    std::ofstream f("/proc/self/clear_refs");
-    f << "5";
-    f.flush();
-    return bool(f);
-}
+using testing_support::peakRssKb;
+using testing_support::resetPeakRss;
 
 TEST_F(LoadPic, PhonePhotosOf48MegapixelsFitTheBoardUpright) {
     auto rgb = [](tk::Color c) {

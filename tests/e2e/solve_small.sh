@@ -11,30 +11,17 @@ coproc DRV { exec "$ZOLTA_DRIVER" 2>"$E2E_TMP/driver.err"; }
 # shellcheck disable=SC2153 # coproc sets DRV_PID
 drv_pid=$DRV_PID
 to_driver=${DRV[1]}
-sync_no=0
+# shellcheck disable=SC2034 # read by lib/session.sh
+DRV_ERR=$E2E_TMP/driver.err
+# shellcheck source=lib/session.sh
+source "$(dirname "$0")/lib/session.sh"
 
 # send LINE...: runs the lines and collects what they print into LINES (an array).
-send() {
-    local l
-    for l in "$@"; do printf '%s\n' "$l" >&"${DRV[1]}"; done
-    sync_no=$((sync_no + 1))
-    printf 'echo sync %d\n' "$sync_no" >&"${DRV[1]}"
-    LINES=()
-    while read -r -t 60 l <&"${DRV[0]}"; do
-        [[ "$l" == "sync $sync_no" ]] && return 0
-        LINES+=("$l")
-    done
-    fail "no answer to: $* ($(<"$E2E_TMP/driver.err"))"
-    e2e_done
-}
+send() { drv_send "$@" || e2e_done; }
 
 # state: reads the shared state into S[Name]=value; BOARD and TRAY as arrays.
-declare -A S
 state() {
-    send state
-    S=()
-    local l
-    for l in "${LINES[@]}"; do [[ "$l" == *=* ]] && S["${l%%=*}"]="${l#*=}"; done
+    drv_state || e2e_done
     read -r -a BOARD <<<"${S[Board]}"
     read -r -a TRAY <<<"${S[Tray]}"
 }

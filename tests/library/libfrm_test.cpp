@@ -40,23 +40,8 @@ protected:
     static std::string nameOf(int i) { return "p" + std::to_string(100 + i) + ".bmp"; }
     static tk::Color colourOf(int i) { return tk::rgb(20 + 15 * i, 200 - 10 * i, 60 + 5 * i); }
 
-    // Opens the browser from the command bar and runs `act` while it is up; whatever `act`
-    // leaves open is closed by its close box afterwards.
     void browse(const std::function<void(libfrm&)>& act) {
-        bool shown = false;
-        tk::setModalHooks(
-            [&] {
-                auto* dlg = dynamic_cast<libfrm*>(tk::drive::formByName("libfrm"));
-                ASSERT_NE(dlg, nullptr);
-                if (shown) return; // a dialog opened over the browser
-                shown = true;
-                act(*dlg);
-                if (dlg->isShown()) dlg->Form_CloseBox();
-            },
-            {});
-        f().cb_lib_Click();
-        tk::setModalHooks({}, {});
-        opened_ = shown;
+        opened_ = testing_support::browseLibrary(f(), act);
     }
 
     std::vector<std::string> tags(const libfrm& d) const {

@@ -34,19 +34,11 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::Bytes;
 using testing_support::dialogs;
+using testing_support::fileBytes;
 using testing_support::fixture;
-using Bytes = std::vector<uint8_t>;
-
-Bytes fileBytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
-void writeBytes(const fs::path& p, const Bytes& b) {
-    std::ofstream(p, std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
-}
+using testing_support::writeBytes;
 
 void writeText(const fs::path& p, const std::string& s) {
     writeBytes(p, Bytes(s.begin(), s.end()));
@@ -82,23 +74,8 @@ protected:
         main_->show();
     }
 
-    // Opens the browser from the command bar and runs `act` while it is up; whatever `act`
-    // leaves open is closed by its close box afterwards.
     void browse(const std::function<void(libfrm&)>& act) {
-        bool shown = false;
-        tk::setModalHooks(
-            [&] {
-                auto* dlg = dynamic_cast<libfrm*>(tk::drive::formByName("libfrm"));
-                ASSERT_NE(dlg, nullptr);
-                if (shown) return; // a dialog opened over the browser
-                shown = true;
-                act(*dlg);
-                if (dlg->isShown()) dlg->Form_CloseBox();
-            },
-            {});
-        f().cb_lib_Click();
-        tk::setModalHooks({}, {});
-        ASSERT_TRUE(shown) << "the browser did not open";
+        ASSERT_TRUE(testing_support::browseLibrary(f(), act)) << "the browser did not open";
     }
 
     // What a thumbnail shows in its middle.

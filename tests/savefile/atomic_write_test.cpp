@@ -1,6 +1,7 @@
 // The save must survive every way a write can go wrong: the old file stays whole and no stray
 // file is left that could be taken for it. Faults are real: a small tmpfs that fills up, a
 // read-only mount, a folder the writer may not change, a file size limit, a killed writer.
+#include "support/game.h"
 #include "toolkit/files.h"
 
 #include <gtest/gtest.h>
@@ -24,19 +25,10 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Bytes = std::vector<uint8_t>;
+using testing_support::Bytes;
+using testing_support::fileBytes;
 
 Bytes bytesOf(std::string_view s) { return Bytes(s.begin(), s.end()); }
-
-Bytes fileBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
-void writePlain(const fs::path& path, const Bytes& bytes) {
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
 
 // Compares without printing a quarter of a megabyte when it fails.
 void expectSameFile(const fs::path& path, const Bytes& expected) {
@@ -150,7 +142,7 @@ protected:
     fs::path dir() const { return tmp_.path() / GetParam().folder; }
     fs::path target() const { return dir() / GetParam().file; }
 
-    void writeOldSave() { writePlain(target(), oldSave_); }
+    void writeOldSave() { testing_support::writeBytes(target(), oldSave_); }
     void mountTmpfs() {
         const std::string why = tmpfs_.mount(dir());
         if (!why.empty()) GTEST_SKIP() << "cannot mount a tmpfs here: " << why;
@@ -202,14 +194,19 @@ TEST_P(AtomicWrite, FullDiskKeepsTheOldFile) {
     expectOldSaveAlone();
 }
 
+// In a child: a file may grow to `bytes` and no further.
+void limitFileSize(rlim_t bytes) {
+    rlimit limit{};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+}
+
 TEST_P(AtomicWrite, FileSizeLimitKeepsTheOldFile) {
     writeOldSave();
     Child child([&] {
         std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit{};
-        ::getrlimit(RLIMIT_FSIZE, &limit);
-        limit.rlim_cur = 4096;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
+        limitFileSize(4096);
         return errorText(tk::writeFileAtomic(target(), newSave_));
     });
     ASSERT_TRUE(child.started());
@@ -269,10 +266,7 @@ TEST_P(AtomicWrite, WriterKilledMidWayKeepsTheOldFile) {
     Child child([&] {
         const rlimit noCore{0, 0};
         ::setrlimit(RLIMIT_CORE, &noCore);
-        rlimit limit{};
-        ::getrlimit(RLIMIT_FSIZE, &limit);
-        limit.rlim_cur = 4096;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
+        limitFileSize(4096);
         return errorText(tk::writeFileAtomic(target(), newSave_));
     });
     ASSERT_TRUE(child.started());
@@ -338,7 +332,7 @@ protected:
 };
 
 TEST_F(FileRefusal, ReadsUpToTheLimitAndNoFurther) {
-    writePlain(at("ten"), bytesOf("0123456789"));
+    testing_support::writeBytes(at("ten"), bytesOf("0123456789"));
     Bytes out = bytesOf("kept");
     EXPECT_EQ(tk::readFile(at("ten"), out, 10), std::nullopt);
     EXPECT_EQ(out, bytesOf("0123456789"));
@@ -364,7 +358,7 @@ TEST_F(FileRefusal, RefusesWhatIsNotAFile) {
 }
 
 TEST_F(FileRefusal, CopyLeavesTheTargetAloneWhenTheSourceFails) {
-    writePlain(at("target"), bytesOf("old"));
+    testing_support::writeBytes(at("target"), bytesOf("old"));
     fs::create_directory(at("folder"));
     EXPECT_EQ(errorText(tk::copyFileAtomic(at("folder"), at("target"))),
               quoted(at("folder")) + " is a folder, not a file.");

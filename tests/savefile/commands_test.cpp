@@ -20,19 +20,11 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::Bytes;
 using testing_support::dialogs;
+using testing_support::fileBytes;
 using testing_support::ProgramEnded;
-using Bytes = std::vector<uint8_t>;
-
-Bytes fileBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
-void writeBytes(const fs::path& path, const Bytes& bytes) {
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
+using testing_support::writeBytes;
 
 // A picture whose pixels all differ from their neighbours, so a misplaced piece shows.
 void writePicture(const fs::path& path, int w, int h) {

@@ -1,9 +1,14 @@
 #include "support/game.h"
 
+#include "library/libfrm.h"
+#include "toolkit/drive/drive.h"
 #include "toolkit/screen.h"
 #include "toolkit/system.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <random>
 
 namespace testing_support {
@@ -28,6 +33,54 @@ TempDir::~TempDir() {
 
 std::filesystem::path fixture(const std::string& name) {
     return std::filesystem::path(ZOLTA_FIXTURES) / name;
+}
+
+testing::AssertionResult near(tk::Color got, tk::Color want, int tolerance) {
+    const int d = std::max({std::abs(tk::red(got) - tk::red(want)),
+                            std::abs(tk::green(got) - tk::green(want)),
+                            std::abs(tk::blue(got) - tk::blue(want))});
+    if (d <= tolerance) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << std::hex << "colour " << got << " instead of " << want;
+}
+
+Bytes fileBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+void writeBytes(const std::filesystem::path& path, const Bytes& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+long peakRssKb() {
+    std::ifstream in("/proc/self/status");
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+    return -1;
+}
+
+bool resetPeakRss() {
+    std::ofstream f("/proc/self/clear_refs");
+    f << "5";
+    f.flush();
+    return bool(f);
+}
+
+bool browseLibrary(tlmain& f, const std::function<void(libfrm&)>& act) {
+    bool shown = false;
+    tk::setModalHooks(
+        [&] {
+            auto* dlg = dynamic_cast<libfrm*>(tk::drive::formByName("libfrm"));
+            if (!dlg || shown) return; // not the browser, or a dialog opened over it
+            shown = true;
+            act(*dlg);
+            if (dlg->isShown()) dlg->Form_CloseBox();
+        },
+        {});
+    f.cb_lib_Click();
+    tk::setModalHooks({}, {});
+    return shown;
 }
 
 void GameTest::SetUp() {

@@ -7,9 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
+
+class libfrm;
 
 namespace testing_support {
 
@@ -32,6 +37,22 @@ private:
 };
 
 std::filesystem::path fixture(const std::string& name); // tests/fixtures/<name>
+
+// Each of red, green and blue within `tolerance` of the wanted colour.
+testing::AssertionResult near(tk::Color got, tk::Color want, int tolerance);
+
+using Bytes = std::vector<uint8_t>;
+Bytes fileBytes(const std::filesystem::path& path); // empty when it cannot be read
+void writeBytes(const std::filesystem::path& path, const Bytes& bytes);
+
+// The peak resident memory of this process in kB, and a reset of it so that the next peak is
+// measured from here (false where the system does not allow it).
+long peakRssKb();
+bool resetPeakRss();
+
+// Opens the library browser from the command bar and runs `act` while it is up; whatever `act`
+// leaves open is closed by its close box afterwards. False when the browser never opened.
+bool browseLibrary(tlmain& f, const std::function<void(libfrm&)>& act);
 
 // A started game: fresh state, a new main window loaded and shown offscreen, its program folder
 // a temporary one.

@@ -29,13 +29,7 @@ int grey(tk::Color c) {
     return (2126 * tk::red(c) + 7152 * tk::green(c) + 722 * tk::blue(c) + 5000) / 10000;
 }
 
-testing::AssertionResult near(tk::Color got, tk::Color want, int tolerance) {
-    const int d = std::max({std::abs(tk::red(got) - tk::red(want)),
-                            std::abs(tk::green(got) - tk::green(want)),
-                            std::abs(tk::blue(got) - tk::blue(want))});
-    if (d <= tolerance) return testing::AssertionSuccess();
-    return testing::AssertionFailure() << std::hex << "colour " << got << " instead of " << want;
-}
+using testing_support::near;
 
 enum class Pattern { Colour, Grey, Mono };
 
@@ -190,20 +184,8 @@ TEST(PictureFile, AFileCutAfterOpeningIsRefusedWhenDrawn) {
     EXPECT_EQ(s, tk::Surface(32, 24, Green)); // untouched
 }
 
-long peakRssKb() {
-    std::ifstream in("/proc/self/status");
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
-    return -1;
-}
-
-// Lets the next peak be measured from here; false where the system does not allow it.
-bool resetPeakRss() {
-    std::ofstream f("/proc/self/clear_refs");
-    f << "5";
-    f.flush();
-    return bool(f);
-}
+using testing_support::peakRssKb;
+using testing_support::resetPeakRss;
 
 // The quadrant colour of an upright picture of w × h at (x, y), as 0xRRGGBB.
 uint32_t quadrantRgb(int x, int y, int w, int h) {
