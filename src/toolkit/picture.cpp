@@ -37,9 +37,9 @@ struct PixelsImpl : Picture::Impl {
 // on the first frame.
 struct Asset {
     QByteArray data;
-    std::shared_ptr<QSvgRenderer> svg;
+    std::unique_ptr<QSvgRenderer> svg;
     QSvgRenderer& renderer() {
-        if (!svg) svg = std::make_shared<QSvgRenderer>(data);
+        if (!svg) svg = std::make_unique<QSvgRenderer>(data);
         return *svg;
     }
 };
