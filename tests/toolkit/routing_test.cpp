@@ -1,6 +1,7 @@
 // Mouse routing through the real window, as the game's drag and click handlers rely on it.
 #include "toolkit/drive/drive.h"
 #include "toolkit/form.h"
+#include "toolkit/screen.h"
 #include "toolkit/system.h"
 
 #include <gtest/gtest.h>
@@ -114,6 +115,36 @@ TEST_F(Routing, DoubleClickReachesDblClick) {
     b.box.DblClick = [&] { ++dbl; };
     tk::drive::dblclick(b.box);
     EXPECT_EQ(dbl, 1);
+}
+
+// A click that opens a modal dialog returns only when the dialog closes, so the dialog's first
+// press follows that click at once. Where it lands on the same spot of the screen, it must still
+// be a press of its own and not the second half of a double click.
+TEST_F(Routing, FirstPressInADialogOpenedByAClickIsASinglePress) {
+    struct Dialog : tk::Form {
+        tk::PictureBox box{*this, "dbox"};
+        Dialog() : Form("dialog", Form::Dialog, 300, 200) { box.move(0, 0, 300, 200); }
+    } d;
+    int downs = 0, doubles = 0;
+    d.box.MouseDown = [&](const tk::MouseArgs&) { ++downs; };
+    d.box.DblClick = [&] { ++doubles; };
+    b.box.Click = [&] { d.show(1); };
+    const float tpp = tk::Screen::twipsPerPixelX();
+    tk::setModalHooks(
+        [&] {
+            // Where the click on b.box was (its centre, inside the 3-pixel border), in d's pixels.
+            const float x = b.left() / tpp + 3 + 100 - d.left() / tpp;
+            const float y = b.top() / tpp + 3 + 80 - d.top() / tpp;
+            ASSERT_TRUE(x >= 0 && y >= 0 && x < 300 && y < 200) << x << "," << y;
+            tk::drive::press(d.box, x, y);
+            tk::drive::release(d, x, y);
+            d.hide();
+        },
+        {});
+    tk::drive::click(b.box);
+    tk::setModalHooks({}, {});
+    EXPECT_EQ(downs, 1);
+    EXPECT_EQ(doubles, 0);
 }
 
 TEST_F(Routing, InputIsDroppedWhileBlocked) {

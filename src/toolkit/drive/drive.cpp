@@ -92,8 +92,10 @@ void move(Form& f, float x, float y) {
 }
 
 void release(Form& f, float x, float y, int button) {
+    // Separated before the release: a release that opens a modal form returns only when it
+    // closes, and the presses made in the form meanwhile must not pair with this click's.
+    if (QTestPrivate::qtestMouseButtons == qtButton(button)) separateClicks();
     send(windowOf(f), windowPos(f, x, y), QEvent::MouseButtonRelease, qtButton(button));
-    if (QTestPrivate::qtestMouseButtons == Qt::NoButton) separateClicks();
 }
 
 void click(Control& c) {
