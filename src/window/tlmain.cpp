@@ -1,5 +1,6 @@
 #include "window/tlmain.h"
 
+#include "core/tilemod.h"
 #include "toolkit/numeric.h"
 #include "window/design.h"
 #include "window/tlmin.h"
@@ -38,4 +39,12 @@ tlmain::tlmain()
 tlmain::~tlmain() {
     minForm.reset();
     mainInstance = nullptr;
+}
+
+void tlmain::setPlayViewShown(bool shown) {
+    const auto& t = tilemod;
+    fr_cmd.setVisible(shown);
+    tlrz.setVisible(shown);
+    for (int i = 0; i < TraySlots; ++i)
+        if (!shown || (t.GameType == 'D' && i < t.GridSize)) tlpcs(i).setVisible(shown);
 }

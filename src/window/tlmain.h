@@ -85,6 +85,9 @@ public:
     void drawTraySlot(int i);
 
 private:
+    // The command bar, the board and (drag type) the grid size's tray slots, shown or hidden
+    // together while the help panel or the full image stands in their place.
+    void setPlayViewShown(bool shown);
     void boardPickUp(int16_t cell, float x, float y);
     void endTest();
 };
