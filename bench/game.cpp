@@ -1,10 +1,10 @@
 #include "game.h"
 
 #include "photos.h"
-#include "toolkit/application.h"
-#include "toolkit/dialogs.h"
-#include "toolkit/native.h"
-#include "toolkit/system.h"
+#include "toolkit/platform/system.h"
+#include "toolkit/widgets/application.h"
+#include "toolkit/widgets/dialogs.h"
+#include "toolkit/widgets/native.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -6,9 +6,9 @@
 #include "first_paint.h"
 
 #include "core/tilemod.h"
-#include "toolkit/application.h"
-#include "toolkit/native.h"
-#include "toolkit/system.h"
+#include "toolkit/platform/system.h"
+#include "toolkit/widgets/application.h"
+#include "toolkit/widgets/native.h"
 #include "window/tlmain.h"
 
 #include <cstring>

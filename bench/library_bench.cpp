@@ -9,8 +9,8 @@
 
 #include "core/tilemod.h"
 #include "library/libfrm.h"
-#include "toolkit/decode_status.h"
-#include "toolkit/system.h"
+#include "toolkit/pictures/decode_status.h"
+#include "toolkit/platform/system.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

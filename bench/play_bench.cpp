@@ -7,7 +7,7 @@
 #include "photos.h"
 
 #include "core/tilemod.h"
-#include "toolkit/drive/drive.h"
+#include "drive/lib/drive.h"
 
 #include <cstdlib>
 

@@ -1,7 +1,7 @@
 // Any bytes get a verdict without a crash; a refusal always says why, an acceptance always has
 // a size within the limits; and the verdict is the same however the bytes arrive, a few at a
 // time as a file may give them or all at once.
-#include "toolkit/picture_check.h"
+#include "toolkit/pictures/picture_check.h"
 
 #include <algorithm>
 #include <cstdio>

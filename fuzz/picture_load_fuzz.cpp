@@ -11,9 +11,9 @@
 // frame), limit_rle.bmp (4898 x 4898, RLE8, its rows all present but empty) and limit.jpg
 // (17800 x 17800 grey, a baseline scan with almost no data).
 #include "drawing/boardfit.h"
-#include "toolkit/picture.h"
-#include "toolkit/picture_check.h"
-#include "toolkit/picture_file.h"
+#include "toolkit/pictures/picture.h"
+#include "toolkit/pictures/picture_check.h"
+#include "toolkit/pictures/picture_file.h"
 
 #include <QGuiApplication>
 #include <QString>

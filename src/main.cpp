@@ -1,4 +1,4 @@
-#include "toolkit/application.h"
+#include "toolkit/widgets/application.h"
 #include "window/tlmain.h"
 
 int main(int argc, char** argv) {

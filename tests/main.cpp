@@ -1,9 +1,9 @@
 // One test program for the whole game. The toolkit runs offscreen, time is instant and every
 // dialog is answered by a script, so nothing waits for a person.
 #include "support/game.h"
-#include "toolkit/application.h"
-#include "toolkit/dialogs.h"
-#include "toolkit/system.h"
+#include "toolkit/platform/system.h"
+#include "toolkit/widgets/application.h"
+#include "toolkit/widgets/dialogs.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include "core/play.h"
 #include "core/tilemod.h"
 #include "toolkit/numeric.h"
-#include "toolkit/screen.h"
-#include "toolkit/system.h"
+#include "toolkit/platform/screen.h"
+#include "toolkit/platform/system.h"
 #include "window/tlmain.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "core/play.h"
 #include "core/tilemod.h"
-#include "toolkit/dialogs.h"
+#include "toolkit/widgets/dialogs.h"
 #include "window/tlmain.h"
 
 void tlmain::cb_type_Click() {

@@ -1,8 +1,8 @@
 // The puzzle size dialog: ten sizes from 2 × 2 to 11 × 11 as one group of options.
 #pragma once
 
-#include "toolkit/controls.h"
-#include "toolkit/form.h"
+#include "toolkit/widgets/controls.h"
+#include "toolkit/widgets/form.h"
 
 #include <cstdint>
 

@@ -1,5 +1,5 @@
 #include "core/tilemod.h"
-#include "toolkit/system.h"
+#include "toolkit/platform/system.h"
 #include "window/tlmain.h"
 
 #include <filesystem>

@@ -1,9 +1,9 @@
 #include "core/tilemod.h"
 #include "drawing/boardfit.h"
-#include "toolkit/dialogs.h"
-#include "toolkit/files.h"
-#include "toolkit/picture_file.h"
-#include "toolkit/screen.h"
+#include "toolkit/pictures/picture_file.h"
+#include "toolkit/platform/files.h"
+#include "toolkit/platform/screen.h"
+#include "toolkit/widgets/dialogs.h"
 #include "window/tlmain.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "drawing/pacing.h"
 
-#include "toolkit/form.h"
-#include "toolkit/system.h"
+#include "toolkit/platform/system.h"
+#include "toolkit/widgets/form.h"
 
 namespace {
 std::function<void()>& observer() {

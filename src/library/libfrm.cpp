@@ -3,9 +3,9 @@
 #include "core/tilemod.h"
 #include "library/openpic.h"
 #include "library/paging.h"
-#include "toolkit/dialogs.h"
-#include "toolkit/picture_file.h"
-#include "toolkit/screen.h"
+#include "toolkit/pictures/picture_file.h"
+#include "toolkit/platform/screen.h"
+#include "toolkit/widgets/dialogs.h"
 #include "window/tlmain.h"
 
 #include <filesystem>

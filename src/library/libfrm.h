@@ -2,8 +2,8 @@
 // double click picks a picture, dragging one onto the basket deletes it.
 #pragma once
 
-#include "toolkit/controls.h"
-#include "toolkit/form.h"
+#include "toolkit/widgets/controls.h"
+#include "toolkit/widgets/form.h"
 
 #include <cstdint>
 #include <memory>

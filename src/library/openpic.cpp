@@ -1,7 +1,7 @@
 #include "library/openpic.h"
 
 #include "core/tilemod.h"
-#include "toolkit/dialogs.h"
+#include "toolkit/widgets/dialogs.h"
 #include "window/tlmain.h"
 
 namespace {

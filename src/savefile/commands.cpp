@@ -2,11 +2,11 @@
 #include "core/tilemod.h"
 #include "drawing/boardfit.h"
 #include "savefile/pzlfile.h"
-#include "toolkit/dialogs.h"
-#include "toolkit/files.h"
 #include "toolkit/numeric.h"
-#include "toolkit/picture_file.h"
-#include "toolkit/screen.h"
+#include "toolkit/pictures/picture_file.h"
+#include "toolkit/platform/files.h"
+#include "toolkit/platform/screen.h"
+#include "toolkit/widgets/dialogs.h"
 #include "window/tlmain.h"
 
 #include <filesystem>

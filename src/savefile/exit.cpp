@@ -1,7 +1,7 @@
 #include "core/tilemod.h"
-#include "toolkit/dialogs.h"
-#include "toolkit/screen.h"
-#include "toolkit/system.h"
+#include "toolkit/platform/screen.h"
+#include "toolkit/platform/system.h"
+#include "toolkit/widgets/dialogs.h"
 #include "window/tlmain.h"
 
 void tlmain::cb_exit_Click() {

@@ -1,6 +1,6 @@
 #include "core/tilemod.h"
 #include "toolkit/numeric.h"
-#include "toolkit/screen.h"
+#include "toolkit/platform/screen.h"
 #include "window/tlmain.h"
 
 void tlmain::FrmRzMove() {

@@ -2,9 +2,9 @@
 // folder of the feature that owns them (core/scramble.cpp defines Scramble, and so on).
 #pragma once
 
-#include "toolkit/controls.h"
-#include "toolkit/dialogs.h"
-#include "toolkit/form.h"
+#include "toolkit/widgets/controls.h"
+#include "toolkit/widgets/dialogs.h"
+#include "toolkit/widgets/form.h"
 
 #include <cstdint>
 #include <memory>

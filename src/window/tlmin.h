@@ -1,7 +1,7 @@
 // The minimise proxy: a small captioned window that stands minimised for the hidden main window.
 #pragma once
 
-#include "toolkit/form.h"
+#include "toolkit/widgets/form.h"
 
 class tlmain;
 

@@ -1,6 +1,6 @@
 #include "commands/findhelp.h"
 #include "core/play_fixture.h"
-#include "toolkit/screen.h"
+#include "toolkit/platform/screen.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The help panel: what it hides and brings back, and the picture it shows.
+#include "drive/lib/drive.h"
 #include "support/game.h"
-#include "toolkit/drive/drive.h"
-#include "toolkit/picture.h"
+#include "toolkit/pictures/picture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The puzzle size dialog and the size command, on the real windows.
 #include "commands/rzfrm.h"
+#include "drive/lib/drive.h"
 #include "support/game.h"
-#include "toolkit/drive/drive.h"
-#include "toolkit/form.h"
-#include "toolkit/picture.h"
+#include "toolkit/pictures/picture.h"
+#include "toolkit/widgets/form.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "core/play_fixture.h"
-#include "toolkit/drive/paints.h"
+#include "drive/lib/paints.h"
 
 #include <gtest/gtest.h>
 

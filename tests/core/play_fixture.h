@@ -2,9 +2,9 @@
 #pragma once
 
 #include "core/tilemod.h"
+#include "drive/lib/drive.h"
 #include "support/game.h"
-#include "toolkit/drive/drive.h"
-#include "toolkit/system.h"
+#include "toolkit/platform/system.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "core/play_fixture.h"
 #include "core/shuffle.h"
-#include "toolkit/screen.h"
+#include "toolkit/platform/screen.h"
 
 #include <gtest/gtest.h>
 

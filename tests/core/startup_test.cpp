@@ -1,5 +1,5 @@
 #include "support/game.h"
-#include "toolkit/system.h"
+#include "toolkit/platform/system.h"
 
 #include <gtest/gtest.h>
 

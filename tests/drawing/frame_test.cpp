@@ -2,7 +2,7 @@
 // and pace.
 #include "drawing/pacing.h"
 #include "support/game.h"
-#include "toolkit/system.h"
+#include "toolkit/platform/system.h"
 
 #include <gtest/gtest.h>
 

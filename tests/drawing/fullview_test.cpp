@@ -1,7 +1,7 @@
 // The full-image view: the whole picture in the board's place and back, changing only what is
 // shown.
 #include "support/game.h"
-#include "toolkit/controls.h"
+#include "toolkit/widgets/controls.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // colour button.
 #include "drawing/gridlines.h"
 #include "support/game.h"
-#include "toolkit/picture.h"
+#include "toolkit/pictures/picture.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 // no picture and no puzzle; "Lib" adds pictures to the library under their "TL_" names.
 #include "drawing/jpegmaker.h"
 #include "support/game.h"
-#include "toolkit/picture.h"
-#include "toolkit/picture_file.h"
-#include "toolkit/screen.h"
+#include "toolkit/pictures/picture.h"
+#include "toolkit/pictures/picture_file.h"
+#include "toolkit/platform/screen.h"
 
 #include <gtest/gtest.h>
 

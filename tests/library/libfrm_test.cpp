@@ -1,10 +1,10 @@
 // The library browser on the real windows: paging, picking, deleting by drag and drop, with
 // picture files on disk.
+#include "drive/lib/drive.h"
 #include "library/libfrm.h"
 #include "support/game.h"
-#include "toolkit/drive/drive.h"
-#include "toolkit/form.h"
-#include "toolkit/picture.h"
+#include "toolkit/pictures/picture.h"
+#include "toolkit/widgets/form.h"
 
 #include <gtest/gtest.h>
 

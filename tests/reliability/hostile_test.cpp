@@ -5,13 +5,13 @@
 // tests/e2e/hostile_folder.sh; a saved puzzle whose picture changed size, a save that cannot
 // be read back and a picture gone are in tests/savefile/commands_test.cpp (LoadRefused,
 // LoadCutsPiecesForTheBoardThePictureGetsNow).
+#include "drive/lib/drive.h"
 #include "library/libfrm.h"
 #include "savefile/pzlfile.h"
 #include "support/game.h"
-#include "toolkit/drive/drive.h"
-#include "toolkit/form.h"
-#include "toolkit/picture.h"
-#include "toolkit/screen.h"
+#include "toolkit/pictures/picture.h"
+#include "toolkit/platform/screen.h"
+#include "toolkit/widgets/form.h"
 
 #include <gtest/gtest.h>
 

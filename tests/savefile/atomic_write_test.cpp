@@ -2,7 +2,7 @@
 // file is left that could be taken for it. Faults are real: a small tmpfs that fills up, a
 // read-only mount, a folder the writer may not change, a file size limit, a killed writer.
 #include "support/game.h"
-#include "toolkit/files.h"
+#include "toolkit/platform/files.h"
 
 #include <gtest/gtest.h>
 

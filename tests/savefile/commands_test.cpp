@@ -1,11 +1,11 @@
 // The load, save and exit commands on the real main window, with real files: a save brings the
 // game back exactly, and no failure ever costs the player the game in play or the last save.
+#include "drive/lib/drive.h"
 #include "savefile/pzlfile.h"
 #include "support/game.h"
-#include "toolkit/drive/drive.h"
-#include "toolkit/picture.h"
-#include "toolkit/screen.h"
-#include "toolkit/system.h"
+#include "toolkit/pictures/picture.h"
+#include "toolkit/platform/screen.h"
+#include "toolkit/platform/system.h"
 
 #include <gtest/gtest.h>
 

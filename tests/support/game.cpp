@@ -1,9 +1,9 @@
 #include "support/game.h"
 
+#include "drive/lib/drive.h"
 #include "library/libfrm.h"
-#include "toolkit/drive/drive.h"
-#include "toolkit/screen.h"
-#include "toolkit/system.h"
+#include "toolkit/platform/screen.h"
+#include "toolkit/platform/system.h"
 
 #include <algorithm>
 #include <cstdlib>

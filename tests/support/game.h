@@ -2,7 +2,7 @@
 #pragma once
 
 #include "core/tilemod.h"
-#include "toolkit/dialogs.h"
+#include "toolkit/widgets/dialogs.h"
 #include "window/tlmain.h"
 
 #include <gtest/gtest.h>

@@ -1,12 +1,12 @@
 // Image controls decode picture files on worker threads and show them when they arrive, so a
 // window never waits for a photo. Time runs for real here, as for the player: the paint that
 // starts a decode does not wait for it.
+#include "drive/lib/drive.h"
 #include "support/game.h"
-#include "toolkit/decode_status.h"
-#include "toolkit/drive/drive.h"
-#include "toolkit/form.h"
-#include "toolkit/picture_file.h"
-#include "toolkit/system.h"
+#include "toolkit/pictures/decode_status.h"
+#include "toolkit/pictures/picture_file.h"
+#include "toolkit/platform/system.h"
+#include "toolkit/widgets/form.h"
 
 #include <gtest/gtest.h>
 

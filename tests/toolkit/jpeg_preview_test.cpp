@@ -4,8 +4,8 @@
 // colours, so a test sees which was drawn, and whether it is upright.
 #include "drawing/jpegmaker.h"
 #include "support/game.h"
-#include "toolkit/picture.h"
-#include "toolkit/picture_file.h"
+#include "toolkit/pictures/picture.h"
+#include "toolkit/pictures/picture_file.h"
 
 #include <gtest/gtest.h>
 

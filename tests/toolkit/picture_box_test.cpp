@@ -1,7 +1,7 @@
 // A picture box nobody has seen keeps what is printed on it until its image is needed; the
 // image must come out as if every line had been drawn at once.
-#include "toolkit/controls.h"
-#include "toolkit/form.h"
+#include "toolkit/widgets/controls.h"
+#include "toolkit/widgets/form.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // plain words it gives for files a decoder would mishandle.
 #include "drawing/jpegmaker.h"
 #include "support/game.h"
-#include "toolkit/picture_check.h"
+#include "toolkit/pictures/picture_check.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // decoded at the size it is drawn and never exists at full size.
 #include "drawing/jpegmaker.h"
 #include "support/game.h"
-#include "toolkit/picture.h"
-#include "toolkit/picture_file.h"
+#include "toolkit/pictures/picture.h"
+#include "toolkit/pictures/picture_file.h"
 
 #include <gtest/gtest.h>
 

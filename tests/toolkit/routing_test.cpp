@@ -1,8 +1,8 @@
 // Mouse routing through the real window, as the game's drag and click handlers rely on it.
-#include "toolkit/drive/drive.h"
-#include "toolkit/form.h"
-#include "toolkit/screen.h"
-#include "toolkit/system.h"
+#include "drive/lib/drive.h"
+#include "toolkit/platform/screen.h"
+#include "toolkit/platform/system.h"
+#include "toolkit/widgets/form.h"
 
 #include <gtest/gtest.h>
 

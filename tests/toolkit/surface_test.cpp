@@ -1,4 +1,4 @@
-#include "toolkit/surface.h"
+#include "toolkit/widgets/surface.h"
 
 #include <gtest/gtest.h>
 

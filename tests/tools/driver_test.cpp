@@ -1,10 +1,10 @@
 // The driver's script engine in-process: lines acting inside modal forms, the order of what a
 // script sees, name resolution and the mouse grab across windows.
+#include "drive/lib/drive.h"
+#include "drive/lib/script.h"
 #include "support/game.h"
-#include "toolkit/dialogs.h"
-#include "toolkit/drive/drive.h"
-#include "toolkit/drive/script.h"
-#include "toolkit/form.h"
+#include "toolkit/widgets/dialogs.h"
+#include "toolkit/widgets/form.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Minimise and restore through the proxy window, with the platform's notifications played as an
 // X11 window manager and as a Wayland compositor deliver them.
+#include "drive/lib/drive.h"
 #include "support/game.h"
-#include "toolkit/drive/drive.h"
-#include "toolkit/form.h"
+#include "toolkit/widgets/form.h"
 #include "window/tlmin.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
+#include "drive/lib/drive.h"
 #include "support/game.h"
-#include "toolkit/drive/drive.h"
-#include "toolkit/screen.h"
+#include "toolkit/platform/screen.h"
 
 #include <gtest/gtest.h>
 

@@ -2,11 +2,11 @@
 // the game by hand. The script language is described in README.md beside this file.
 #include "state.h"
 
-#include "toolkit/application.h"
-#include "toolkit/dialogs.h"
-#include "toolkit/drive/script.h"
-#include "toolkit/screen.h"
-#include "toolkit/system.h"
+#include "drive/lib/script.h"
+#include "toolkit/platform/screen.h"
+#include "toolkit/platform/system.h"
+#include "toolkit/widgets/application.h"
+#include "toolkit/widgets/dialogs.h"
 #include "window/tlmain.h"
 
 #include <csignal>

@@ -1,0 +1,287 @@
+#include "toolkit/pictures/jpeg_decoder.h"
+
+#include "toolkit/pictures/picture_check.h"
+
+#include <QTransform>
+
+#include <algorithm>
+#include <cerrno>
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <unistd.h>
+#include <vector>
+
+#include <jpeglib.h>
+#include <libexif/exif-data.h>
+
+namespace tk::detail {
+namespace {
+
+const char* const Undecodable = "its picture data is damaged and could not be decoded";
+const char* const NoMemory = "there is not enough memory to decode it";
+
+// One decode: libjpeg's state with its error handling, and what it writes. It lives on the
+// heap so that nothing libjpeg's long jump crosses is lost.
+struct Decoder {
+    jpeg_decompress_struct d{};
+    struct Errors {
+        jpeg_error_mgr pub;
+        std::jmp_buf jump;
+    } err{};
+    struct FileSource {
+        jpeg_source_mgr pub;
+        int fd;
+        bool failed;
+        JOCTET buf[256 * 1024];
+    } file{};
+    std::vector<uint8_t> exif; // the first EXIF segment, "Exif\0\0" and on
+    QImage out;
+    std::vector<JSAMPLE> row;
+    bool created = false;
+    bool outOfMemory = false;
+
+    Decoder() {
+        d.err = jpeg_std_error(&err.pub);
+        err.pub.error_exit = [](j_common_ptr c) {
+            std::longjmp(reinterpret_cast<Errors*>(c->err)->jump, 1);
+        };
+        // Warnings about slightly damaged data are not the player's business; what can be
+        // shown is shown.
+        err.pub.emit_message = [](j_common_ptr, int) {};
+        if (setjmp(err.jump) == 0) {
+            jpeg_create_decompress(&d);
+            d.client_data = this;
+            created = true;
+        }
+    }
+    ~Decoder() {
+        if (created) jpeg_destroy_decompress(&d);
+    }
+    Decoder(const Decoder&) = delete;
+    Decoder& operator=(const Decoder&) = delete;
+
+    // The coded data in large reads; skipped segments are not read at all.
+    void readFrom(int fd) {
+        file.fd = fd;
+        file.pub.init_source = [](j_decompress_ptr) {};
+        file.pub.fill_input_buffer = [](j_decompress_ptr c) -> boolean {
+            auto& s = *reinterpret_cast<FileSource*>(c->src);
+            ssize_t n;
+            do n = ::read(s.fd, s.buf, sizeof s.buf);
+            while (n < 0 && errno == EINTR);
+            if (n <= 0) {
+                // A file that changed under us ends here, as libjpeg ends a short file.
+                s.failed = n < 0;
+                s.buf[0] = 0xFF, s.buf[1] = JPEG_EOI;
+                n = 2;
+            }
+            s.pub.next_input_byte = s.buf;
+            s.pub.bytes_in_buffer = size_t(n);
+            return TRUE;
+        };
+        file.pub.skip_input_data = [](j_decompress_ptr c, long n) {
+            auto& s = *reinterpret_cast<FileSource*>(c->src);
+            if (n <= 0) return;
+            if (size_t(n) <= s.pub.bytes_in_buffer) {
+                s.pub.next_input_byte += n;
+                s.pub.bytes_in_buffer -= size_t(n);
+                return;
+            }
+            const off_t rest = off_t(n) - off_t(s.pub.bytes_in_buffer);
+            s.pub.bytes_in_buffer = 0;
+            if (::lseek(s.fd, rest, SEEK_CUR) < 0) s.failed = true;
+        };
+        file.pub.resync_to_restart = jpeg_resync_to_restart;
+        file.pub.term_source = [](j_decompress_ptr) {};
+        d.src = &file.pub;
+    }
+};
+
+// libjpeg calls that may jump out on an error; false then.
+template <class F>
+bool guarded(Decoder& k, F&& body) {
+    if (!k.created || setjmp(k.err.jump)) return false;
+    body();
+    return true;
+}
+
+struct Exif {
+    int orientation = 1;
+    std::vector<uint8_t> preview; // the embedded JPEG, when asked for
+};
+
+Exif readExif(const std::vector<uint8_t>& bytes, bool wantPreview) {
+    Exif e;
+    if (bytes.empty()) return e;
+    ExifData* ed = exif_data_new();
+    if (!ed) return e;
+    // Read as stored: no tags made up or "fixed".
+    exif_data_unset_option(ed, EXIF_DATA_OPTION_FOLLOW_SPECIFICATION);
+    exif_data_load_data(ed, bytes.data(), unsigned(bytes.size()));
+    if (ExifEntry* o = exif_content_get_entry(ed->ifd[EXIF_IFD_0], EXIF_TAG_ORIENTATION);
+        o && o->format == EXIF_FORMAT_SHORT && o->components >= 1 && o->size >= 2) {
+        const int v = exif_get_short(o->data, exif_data_get_byte_order(ed));
+        if (v >= 1 && v <= 8) e.orientation = v;
+    }
+    if (wantPreview && ed->data && ed->size > 0) e.preview.assign(ed->data, ed->data + ed->size);
+    exif_data_unref(ed);
+    return e;
+}
+
+int nextByte(j_decompress_ptr c) {
+    jpeg_source_mgr& s = *c->src;
+    if (s.bytes_in_buffer == 0) s.fill_input_buffer(c); // both sources always deliver
+    --s.bytes_in_buffer;
+    return *s.next_input_byte++;
+}
+
+// APP1 holds EXIF, XMP and more; a phone may store megabytes of depth map there. Only the
+// first EXIF segment is kept, the rest skipped.
+boolean app1(j_decompress_ptr c) {
+    auto& k = *static_cast<Decoder*>(c->client_data);
+    int length = nextByte(c) << 8;
+    length = (length | nextByte(c)) - 2;
+    if (length <= 0) return TRUE;
+    if (!k.exif.empty() || length < 6) {
+        c->src->skip_input_data(c, length);
+        return TRUE;
+    }
+    k.exif.resize(size_t(length));
+    for (uint8_t& b : k.exif) b = uint8_t(nextByte(c));
+    if (std::memcmp(k.exif.data(), "Exif\0\0", 6) != 0) k.exif.clear();
+    return TRUE;
+}
+
+bool readHeader(Decoder& k) {
+    return guarded(k, [&] {
+        jpeg_set_marker_processor(&k.d, JPEG_APP0 + 1, app1);
+        jpeg_read_header(&k.d, TRUE);
+    });
+}
+
+// Decodes at the smallest DCT scale of at least sw × sh (the stored frame), or whole when the
+// picture is smaller than that.
+bool decodeScaled(Decoder& k, int sw, int sh) {
+    return guarded(k, [&] {
+        auto& d = k.d;
+        const bool cmyk = d.num_components == 4;
+        d.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA;
+        d.scale_denom = 8;
+        for (d.scale_num = 1; d.scale_num < 8; ++d.scale_num) {
+            jpeg_calc_output_dimensions(&d);
+            if (int(d.output_width) >= sw && int(d.output_height) >= sh) break;
+        }
+        jpeg_start_decompress(&d);
+        k.out = QImage(int(d.output_width), int(d.output_height), QImage::Format_RGB32);
+        if (k.out.isNull()) {
+            k.outOfMemory = true;
+            return;
+        }
+        if (cmyk) k.row.resize(size_t(d.output_width) * 4);
+        while (d.output_scanline < d.output_height) {
+            const int y = int(d.output_scanline);
+            if (!cmyk) {
+                JSAMPROW rows[16];
+                const int n = std::min<int>(16, int(d.output_height) - y);
+                for (int i = 0; i < n; ++i) rows[i] = k.out.scanLine(y + i);
+                jpeg_read_scanlines(&d, rows, JDIMENSION(n));
+                continue;
+            }
+            JSAMPROW r = k.row.data();
+            jpeg_read_scanlines(&d, &r, 1);
+            // Stored inverted, as Adobe's programs write CMYK.
+            auto* px = reinterpret_cast<QRgb*>(k.out.scanLine(y));
+            for (JDIMENSION x = 0; x < d.output_width; ++x) {
+                const JSAMPLE* c = r + 4 * x;
+                px[x] = qRgb(c[3] * c[0] / 255, c[3] * c[1] / 255, c[3] * c[2] / 255);
+            }
+        }
+        // The rest of the file (trailing markers) is of no interest.
+        jpeg_abort_decompress(&d);
+    });
+}
+
+QImage upright(QImage img, int orientation) {
+    switch (orientation) {
+    case 2: return std::move(img).mirrored(true, false);
+    case 3: return std::move(img).mirrored(true, true);
+    case 4: return std::move(img).mirrored(false, true);
+    case 5: return std::move(img).mirrored(false, true).transformed(QTransform().rotate(90));
+    case 6: return img.transformed(QTransform().rotate(90));
+    case 7: return std::move(img).mirrored(true, false).transformed(QTransform().rotate(90));
+    case 8: return img.transformed(QTransform().rotate(270));
+    default: return img;
+    }
+}
+
+// The decoded picture, smoothed to the stored-frame size and turned upright.
+QImage finish(QImage img, int sw, int sh, int orientation) {
+    if (img.width() != sw || img.height() != sh)
+        img = img.scaled(sw, sh, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return upright(std::move(img), orientation);
+}
+
+// The camera's preview at w × h upright, when it is at least that large and shows the whole
+// photo (a preview of another shape has bars or is cut); null otherwise.
+QImage fromPreview(const std::vector<uint8_t>& bytes, const JpegHeader& photo, int sw, int sh) {
+    if (bytes.empty()) return {};
+    const piccheck::Verdict v = piccheck::check(bytes.data(), bytes.size());
+    if (!v.ok() || v.facts.kind != piccheck::Kind::Jpeg) return {};
+    const int64_t tw = v.facts.width, th = v.facts.height;
+    if (tw < sw || th < sh) return {};
+    // Within 2 % of the photo's proportions.
+    if (std::abs(tw * photo.height - th * photo.width) * 50 > th * photo.width) return {};
+    auto k = std::make_unique<Decoder>();
+    if (!k->created) return {};
+    jpeg_mem_src(&k->d, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    if (!readHeader(*k) || !decodeScaled(*k, sw, sh) || k->out.isNull()) return {};
+    return finish(std::move(k->out), sw, sh, photo.orientation);
+}
+
+bool fail(std::string* error, const char* why) {
+    if (error) *error = why;
+    return false;
+}
+
+QImage failed(std::string* error, const char* why) {
+    fail(error, why);
+    return {};
+}
+
+} // namespace
+
+bool readJpegHeader(int fd, JpegHeader& out, std::string* error) {
+    auto k = std::make_unique<Decoder>();
+    k->readFrom(fd);
+    if (!readHeader(*k) || k->file.failed) return fail(error, Undecodable);
+    out.width = int(k->d.image_width);
+    out.height = int(k->d.image_height);
+    out.orientation = readExif(k->exif, false).orientation;
+    return true;
+}
+
+QImage decodeJpeg(int fd, int w, int h, std::string* error) {
+    auto k = std::make_unique<Decoder>();
+    k->readFrom(fd);
+    if (!readHeader(*k) || k->file.failed) return failed(error, Undecodable);
+    JpegHeader head;
+    head.width = int(k->d.image_width);
+    head.height = int(k->d.image_height);
+    // Previews are a few hundred pixels across at most; only a small picture may come from one.
+    const bool small = w <= 640 && h <= 640;
+    Exif exif = readExif(k->exif, small);
+    head.orientation = exif.orientation;
+    const int sw = head.turned() ? h : w, sh = head.turned() ? w : h;
+    if (small) {
+        QImage img = fromPreview(exif.preview, head, sw, sh);
+        if (!img.isNull()) return img;
+    }
+    if (!decodeScaled(*k, sw, sh) || k->file.failed) return failed(error, Undecodable);
+    if (k->outOfMemory) return failed(error, NoMemory);
+    return finish(std::move(k->out), sw, sh, head.orientation);
+}
+
+} // namespace tk::detail

@@ -1,0 +1,496 @@
+#include "toolkit/pictures/picture_check.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <vector>
+
+namespace tk::piccheck {
+namespace {
+
+const char* const NotAPicture = "it is not a JPEG, GIF or BMP picture";
+const char* const EmptyFile = "the file is empty";
+const char* const Incomplete = "the file ends before the picture does, so it is incomplete";
+const char* const NoPicture = "the file holds no picture";
+
+std::string damaged(const std::string& detail) { return "the picture is damaged (" + detail + ")"; }
+
+std::string size(uint64_t w, uint64_t h) {
+    return std::to_string(w) + " \xC3\x97 " + std::to_string(h) + " pixels";
+}
+
+std::string tooLarge(uint64_t w, uint64_t h) {
+    return "the picture is " + size(w, h) + ", more than the game can open";
+}
+
+std::string megabytes(uint64_t bytes) {
+    return std::to_string((bytes + (1u << 20) - 1) >> 20) + " MB";
+}
+
+std::string tooMuchData(uint64_t cap) {
+    return "the file holds more picture data (over " + megabytes(cap) +
+           ") than the game can decode quickly";
+}
+
+std::string tooMuchExtra(uint64_t cap) {
+    return "the file holds more comments and camera data (over " + megabytes(cap) +
+           ") than a picture needs";
+}
+
+// Sequential reads through a small buffer; positions count from the start of the file.
+class Bytes {
+public:
+    explicit Bytes(Input& in) : in_(in), buf_(64 * 1024) {}
+
+    uint64_t pos() const { return base_ + at_; }
+
+    int get() {
+        if (at_ == end_ && !fill()) return -1;
+        return buf_[at_++];
+    }
+    bool read(uint8_t* dst, std::size_t n) {
+        while (n > 0) {
+            if (at_ == end_ && !fill()) return false;
+            const std::size_t k = std::min(n, end_ - at_);
+            std::memcpy(dst, buf_.data() + at_, k);
+            at_ += k, dst += k, n -= k;
+        }
+        return true;
+    }
+    bool skip(uint64_t n) {
+        while (n > 0) {
+            if (at_ == end_ && !fill()) return false;
+            const std::size_t k = std::size_t(std::min<uint64_t>(n, end_ - at_));
+            at_ += k, n -= k;
+        }
+        return true;
+    }
+    // Moves to the next 0xFF byte and takes it; false at the end of the file.
+    bool toNextFF() {
+        for (;;) {
+            if (at_ == end_ && !fill()) return false;
+            const void* ff = std::memchr(buf_.data() + at_, 0xFF, end_ - at_);
+            if (ff) {
+                at_ = std::size_t(static_cast<const uint8_t*>(ff) - buf_.data()) + 1;
+                return true;
+            }
+            at_ = end_;
+        }
+    }
+    // The rest of the file, counted but not kept; stops counting past `cap`.
+    uint64_t restUpTo(uint64_t cap) {
+        uint64_t n = end_ - at_;
+        at_ = end_;
+        while (n < cap && fill()) n += end_, at_ = end_;
+        return n;
+    }
+
+    // Up to n of the next bytes without taking them.
+    std::size_t peek(uint8_t* dst, std::size_t n) {
+        if (end_ - at_ < n) {
+            std::memmove(buf_.data(), buf_.data() + at_, end_ - at_);
+            base_ += at_, end_ -= at_, at_ = 0;
+            while (end_ < n) {
+                const std::size_t k = in_.read(buf_.data() + end_, buf_.size() - end_);
+                if (k == 0) break;
+                end_ += k;
+            }
+        }
+        n = std::min(n, end_ - at_);
+        std::memcpy(dst, buf_.data() + at_, n);
+        return n;
+    }
+
+private:
+    bool fill() {
+        base_ += end_;
+        at_ = end_ = 0;
+        end_ = in_.read(buf_.data(), buf_.size());
+        return end_ > 0;
+    }
+
+    Input& in_;
+    std::vector<uint8_t> buf_;
+    std::size_t at_ = 0, end_ = 0;
+    uint64_t base_ = 0;
+};
+
+uint16_t be16(const uint8_t* p) { return uint16_t(p[0] << 8 | p[1]); }
+uint16_t le16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
+uint32_t le32(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+uint64_t ceilDiv(uint64_t a, uint64_t b) { return (a + b - 1) / b; }
+
+// ---- JPEG ----
+
+struct Component {
+    int id, h, v;
+    uint64_t blocks; // as the decoder stores them, padded to whole MCUs
+};
+
+Verdict checkJpeg(Bytes& in, const Limits& lim) {
+    Verdict v;
+    Facts& f = v.facts;
+    f.kind = Kind::Jpeg;
+    std::vector<Component> comps;
+    uint64_t blocks = 0, scanWork = 0, comments = 0, metadata = 0;
+    bool sof = false;
+    int pending = -1; // a marker found at the end of a scan's coded data
+    uint64_t cap = lim.jpegBytes;
+    std::array<uint8_t, 2 + 255 * 3 + 6> seg{};
+
+    for (;;) {
+        int m = pending;
+        pending = -1;
+        if (m < 0) {
+            // Stray bytes before a marker are skipped, as the decoder does.
+            if (!in.toNextFF()) return v.problem = Incomplete, v;
+            do m = in.get();
+            while (m == 0xFF);
+            if (m < 0) return v.problem = Incomplete, v;
+        }
+        if (m == 0xD9) { // end of picture
+            if (f.scans == 0) v.problem = NoPicture;
+            return v;
+        }
+        if (m == 0xD8) return v.problem = damaged("it starts twice"), v;
+        if (m == 0x00 || m == 0x01 || (m >= 0xD0 && m <= 0xD7)) continue; // no length
+        uint8_t len[2];
+        if (!in.read(len, 2)) return v.problem = Incomplete, v;
+        const int length = be16(len);
+        if (length < 2) return v.problem = damaged("a segment has an impossible length"), v;
+        const int body = length - 2;
+
+        const bool isSof = m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC;
+        if (isSof) {
+            if (sof) return v.problem = damaged("it describes its frame twice"), v;
+            sof = true;
+            if (body < 6 || body > int(seg.size())) return v.problem = damaged("bad frame"), v;
+            if (!in.read(seg.data(), std::size_t(body))) return v.problem = Incomplete, v;
+            if (m == 0xC3 || (m >= 0xC5 && m <= 0xC7) || m >= 0xCB)
+                return v.problem = "it is a lossless or hierarchical JPEG, a kind the game "
+                                   "cannot read",
+                       v;
+            if (seg[0] != 8)
+                return v.problem = "it is a " + std::to_string(seg[0]) +
+                                   "-bit JPEG, a kind the game cannot read",
+                       v;
+            f.height = be16(&seg[1]);
+            f.width = be16(&seg[3]);
+            const int n = seg[5];
+            f.progressive = m == 0xC2 || m == 0xCA;
+            if (f.progressive) cap = lim.progressiveBytes;
+            if (f.width == 0 || f.height == 0)
+                return v.problem = damaged("its size is zero or left unstated"), v;
+            if (!(n == 1 || n == 3 || n == 4) || body != 6 + 3 * n)
+                return v.problem = damaged("it has an unusable number of colour channels"), v;
+            int hmax = 1, vmax = 1;
+            for (int i = 0; i < n; ++i) {
+                const int hs = seg[6 + 3 * i + 1] >> 4, vs = seg[6 + 3 * i + 1] & 15;
+                if (hs < 1 || hs > 4 || vs < 1 || vs > 4)
+                    return v.problem = damaged("bad colour sampling"), v;
+                hmax = std::max(hmax, hs), vmax = std::max(vmax, vs);
+                comps.push_back({seg[6 + 3 * i], hs, vs, 0});
+            }
+            for (Component& c : comps) {
+                const uint64_t bw = ceilDiv(uint64_t(f.width) * c.h, 8ull * hmax);
+                const uint64_t bh = ceilDiv(uint64_t(f.height) * c.v, 8ull * vmax);
+                c.blocks = ceilDiv(bw, c.h) * c.h * ceilDiv(bh, c.v) * c.v;
+                blocks += c.blocks;
+            }
+            if (f.progressive && blocks > lim.progressiveBlocks)
+                return v.problem = "it is a progressive JPEG of " + size(f.width, f.height) +
+                                   ", too large to decode quickly (saved as a standard JPEG "
+                                   "it would open)",
+                       v;
+            if (blocks > lim.jpegBlocks) return v.problem = tooLarge(f.width, f.height), v;
+            continue;
+        }
+
+        if (m == 0xDA) { // a scan
+            if (!sof) return v.problem = damaged("a scan comes before the frame"), v;
+            if (body < 1 || body > int(seg.size())) return v.problem = damaged("bad scan"), v;
+            if (!in.read(seg.data(), std::size_t(body))) return v.problem = Incomplete, v;
+            const int n = seg[0];
+            if (n < 1 || n > 4 || body < 1 + 2 * n + 3) return v.problem = damaged("bad scan"), v;
+            if (++f.scans > lim.jpegScans)
+                return v.problem = "it is a progressive JPEG built of more than " +
+                                   std::to_string(lim.jpegScans) +
+                                   " passes, too many to decode quickly",
+                       v;
+            for (int i = 0; i < n; ++i) {
+                auto c = std::find_if(comps.begin(), comps.end(),
+                                      [&](const Component& k) { return k.id == seg[1 + 2 * i]; });
+                if (c == comps.end()) return v.problem = damaged("a scan names no channel"), v;
+                scanWork += c->blocks;
+            }
+            if (f.progressive && scanWork > lim.progressiveScanWork)
+                return v.problem = "it is a progressive JPEG built of too many passes over a "
+                                   "large picture to decode quickly",
+                       v;
+            // The coded data runs to the next marker other than a restart; 0xFF 0x00 is a
+            // stuffed data byte.
+            for (;;) {
+                if (!in.toNextFF()) return v.problem = Incomplete, v;
+                if (in.pos() > cap) return v.problem = tooMuchData(cap), v;
+                int b = in.get();
+                while (b == 0xFF) b = in.get();
+                if (b < 0) return v.problem = Incomplete, v;
+                if (b == 0x00 || (b >= 0xD0 && b <= 0xD7)) continue;
+                pending = b;
+                break;
+            }
+        } else {
+            if (m == 0xFE && (comments += uint64_t(body)) > lim.jpegCommentBytes)
+                return v.problem = tooMuchExtra(lim.jpegCommentBytes), v;
+            if ((m == 0xE1 || m == 0xE2) && (metadata += uint64_t(body)) > lim.jpegMetadataBytes)
+                return v.problem = tooMuchExtra(lim.jpegMetadataBytes), v;
+            if (!in.skip(uint64_t(body))) return v.problem = Incomplete, v;
+        }
+        if (in.pos() > cap) return v.problem = tooMuchData(cap), v;
+    }
+}
+
+// ---- GIF ----
+
+// Skips data sub-blocks up to their terminator; says why it could not.
+std::string skipSubBlocks(Bytes& in, uint64_t cap) {
+    for (;;) {
+        const int n = in.get();
+        if (n < 0) return Incomplete;
+        if (n == 0) return {};
+        if (!in.skip(uint64_t(n))) return Incomplete;
+        if (in.pos() > cap) return tooMuchData(cap);
+    }
+}
+
+Verdict checkGif(Bytes& in, const Limits& lim) {
+    Verdict v;
+    Facts& f = v.facts;
+    f.kind = Kind::Gif;
+    uint8_t screen[7];
+    if (!in.read(screen, 7)) return v.problem = Incomplete, v;
+    const int sw = le16(screen), sh = le16(screen + 2);
+    const bool globalColours = screen[4] & 0x80;
+    if (globalColours && !in.skip(3u << ((screen[4] & 7) + 1))) return v.problem = Incomplete, v;
+    // From the last frame control block: the first frame is to be put back after it is shown
+    // (so the decoder saves what it covers), or it is see-through.
+    bool restore = false, transparent = false;
+    for (;;) {
+        const int b = in.get();
+        if (b < 0) return v.problem = Incomplete, v;
+        if (b == 0x3B) return v.problem = NoPicture, v;
+        if (b == 0x21) {
+            const int label = in.get();
+            if (label < 0) return v.problem = Incomplete, v;
+            if (label == 0xF9 || label == 0xFF) {
+                // The decoder reads a frame control or application block's first sub-block
+                // as its header: without one it would read the rest of the file out of step.
+                const int n = in.get();
+                if (n < 0) return v.problem = Incomplete, v;
+                if (n == 0) return v.problem = damaged("an empty extension block"), v;
+                const int packed = in.get();
+                if (packed < 0 || !in.skip(uint64_t(n - 1))) return v.problem = Incomplete, v;
+                if (label == 0xF9) restore = ((packed >> 2) & 7) == 3, transparent = packed & 1;
+            }
+            v.problem = skipSubBlocks(in, lim.gifBytes);
+            if (!v.ok()) return v;
+            continue;
+        }
+        if (b != 0x2C) return v.problem = damaged("an unknown block"), v;
+        uint8_t d[9];
+        if (!in.read(d, 9)) return v.problem = Incomplete, v;
+        const int left = le16(d), top = le16(d + 2), fw = le16(d + 4), fh = le16(d + 6);
+        if (fw == 0 || fh == 0) return v.problem = damaged("its first frame is empty"), v;
+        const bool localColours = d[8] & 0x80;
+        // Around a first frame smaller than the screen the decoder paints the background
+        // colour, but takes it from the frame's own colours before it has read them: what it
+        // shows there is whatever its memory held.
+        const int screenW = sw > 0 ? sw : left + fw, screenH = sh > 0 ? sh : top + fh;
+        const bool uncovered = left > 0 || top > 0 || fw < screenW || fh < screenH;
+        if (localColours && uncovered && globalColours && !transparent)
+            return v.problem = "its first frame is smaller than the picture and has colours of "
+                               "its own, a kind of GIF the game cannot show",
+                   v;
+        if (localColours && !in.skip(3u << ((d[8] & 7) + 1))) return v.problem = Incomplete, v;
+        const int codeSize = in.get();
+        if (codeSize < 0) return v.problem = Incomplete, v;
+        if (codeSize < 1 || codeSize > 11) return v.problem = damaged("bad code size"), v;
+        // The decoder allocates the logical screen, or the frame when the screen is unstated.
+        f.width = sw > 0 && sh > 0 ? sw : fw;
+        f.height = sw > 0 && sh > 0 ? sh : fh;
+        const uint64_t screenPx = std::max(uint64_t(f.width) * f.height, uint64_t(fw) * fh);
+        uint64_t px = screenPx;
+        if (restore) // the saved part lies within the screen
+            px += uint64_t(std::min(fw, f.width)) * uint64_t(std::min(fh, f.height));
+        // A see-through picture is converted once decoded, while the decoder still holds it,
+        // so for a moment there are two.
+        if (transparent) px += screenPx;
+        if (px > lim.fullDecodePixels)
+            return v.problem = tooLarge(std::max(f.width, fw), std::max(f.height, fh)), v;
+        // Only the first frame is shown; it must be whole.
+        v.problem = skipSubBlocks(in, lim.gifBytes);
+        return v;
+    }
+}
+
+// ---- BMP ----
+
+// Walks an RLE4 or RLE8 stream as the decoder will, refusing what would leave it writing
+// outside its rows or reading past the end of the file.
+std::string walkRle(Bytes& in, int bpp, int w, int h, bool& holes) {
+    const std::string outside = damaged("its pixel runs reach outside the picture");
+    uint64_t written = 0;
+    int x = 0, y = 0;
+    // Even a wasteful encoder needs at most a few bytes a pixel; more is a stream that only
+    // marks time.
+    const uint64_t start = in.pos(), most = 4 * uint64_t(w) * uint64_t(h) + 4 * uint64_t(h) + 16;
+    while (y < h) {
+        if (in.pos() - start > most) return damaged("its compressed data is far too long");
+        const int b = in.get();
+        if (b < 0) return Incomplete;
+        if (b > 0) { // a run of one value (two alternating for RLE4)
+            if (in.get() < 0) return Incomplete;
+            if (x + b > w) return outside;
+            x += b, written += uint64_t(b);
+            continue;
+        }
+        const int c = in.get();
+        if (c < 0) return Incomplete;
+        if (c == 0) { // end of line
+            x = 0, ++y;
+        } else if (c == 1) { // end of picture
+            break;
+        } else if (c == 2) { // jump
+            const int dx = in.get(), dy = in.get();
+            if (dx < 0 || dy < 0) return Incomplete;
+            if (x + dx > w || y + dy >= h) return outside;
+            x += dx, y += dy;
+        } else { // c literal pixels, padded to a 16-bit boundary
+            if (x + c > w) return outside;
+            uint64_t n = bpp == 8 ? uint64_t(c) : uint64_t(c + 1) / 2;
+            if (!in.skip(n + (n & 1))) return Incomplete;
+            x += c, written += uint64_t(c);
+        }
+    }
+    holes = written < uint64_t(w) * uint64_t(h);
+    return {};
+}
+
+Verdict checkBmp(Bytes& in, const Limits& lim) {
+    Verdict v;
+    Facts& f = v.facts;
+    f.kind = Kind::Bmp;
+    uint8_t hdr[12 + 4];
+    if (!in.read(hdr, 16)) return v.problem = Incomplete, v;
+    const uint32_t offBits = le32(hdr + 8);
+    const uint32_t infoSize = le32(hdr + 12);
+    // The header sizes this decoder reads: OS/2 1.x, Windows 3, OS/2 2.x, Windows 4 and 5.
+    if (infoSize != 12 && infoSize != 40 && infoSize != 64 && infoSize != 108 && infoSize != 124)
+        return v.problem = damaged("an unknown kind of BMP header"), v;
+    std::array<uint8_t, 124> info{};
+    if (!in.read(info.data() + 4, infoSize - 4)) return v.problem = Incomplete, v;
+    int64_t w, h;
+    int planes, bpp;
+    uint32_t comp = 0, clrUsed = 0;
+    if (infoSize == 12) {
+        w = int16_t(le16(&info[4])), h = int16_t(le16(&info[6]));
+        planes = le16(&info[8]), bpp = le16(&info[10]);
+    } else {
+        w = int32_t(le32(&info[4])), h = int32_t(le32(&info[8]));
+        planes = le16(&info[12]), bpp = le16(&info[14]);
+        comp = le32(&info[16]), clrUsed = le32(&info[32]);
+    }
+    f.bitsPerPixel = bpp;
+    if (planes != 1 || !(bpp == 1 || bpp == 4 || bpp == 8 || bpp == 16 || bpp == 24 || bpp == 32))
+        return v.problem = damaged("its header names an unknown colour depth"), v;
+    const bool bitfields = comp == 3 && (bpp == 16 || bpp == 32);
+    f.rle = (comp == 1 && bpp == 8) || (comp == 2 && bpp == 4);
+    if (!(comp == 0 || f.rle || bitfields))
+        return v.problem = damaged("its header names an unknown compression"), v;
+    f.topDown = h < 0;
+    h = h < 0 ? -h : h;
+    if (w <= 0 || h == 0) return v.problem = damaged("its size is zero or negative"), v;
+    if (f.topDown && f.rle) return v.problem = damaged("a compressed picture stored top down"), v;
+    if (uint64_t(w) * uint64_t(h) > lim.fullDecodePixels)
+        return v.problem = tooLarge(uint64_t(w), uint64_t(h)), v;
+    f.width = int(w), f.height = int(h);
+
+    uint64_t pos = 14 + infoSize;
+    if (infoSize >= 108 || bitfields) {
+        std::array<uint8_t, 12> masks{};
+        if (infoSize >= 108) {
+            std::memcpy(masks.data(), &info[40], 12);
+        } else {
+            if (!in.read(masks.data(), 12)) return v.problem = Incomplete, v;
+            pos += 12;
+        }
+        for (int i = 0; i < 3 && bitfields; ++i)
+            if (le32(&masks[std::size_t(i) * 4]) == 0xFFFFFFFFu)
+                return v.problem = damaged("bad colour masks"), v;
+    }
+    if (bpp <= 8) {
+        const uint64_t colours = clrUsed ? clrUsed : 1u << bpp;
+        if (colours > 256) return v.problem = damaged("a colour table of over 256 colours"), v;
+        const uint64_t table = colours * (infoSize == 12 ? 3 : 4);
+        if (!in.skip(table)) return v.problem = Incomplete, v;
+        pos += table;
+    }
+    // The pixels start where the header says, unless that points back into the header.
+    if (int32_t(offBits) >= 0 && offBits > pos) {
+        if (!in.skip(offBits - pos)) return v.problem = Incomplete, v;
+        pos = offBits;
+    }
+    if (f.rle) {
+        v.problem = walkRle(in, bpp, f.width, f.height, f.rleHoles);
+        return v;
+    }
+    const uint64_t stride = (uint64_t(w) * uint64_t(bpp) + 31) / 32 * 4;
+    const uint64_t need = stride * uint64_t(h);
+    if (in.restUpTo(need) < need) v.problem = Incomplete;
+    return v;
+}
+
+} // namespace
+
+Verdict check(Input& input, const Limits& limits) {
+    Bytes in(input);
+    uint8_t magic[6] = {};
+    const std::size_t got = in.peek(magic, 6);
+    Verdict v;
+    if (got == 0) return v.problem = EmptyFile, v;
+    if (got >= 3 && magic[0] == 0xFF && magic[1] == 0xD8 && magic[2] == 0xFF) {
+        in.skip(2);
+        return checkJpeg(in, limits);
+    }
+    if (got == 6 &&
+        (std::memcmp(magic, "GIF87a", 6) == 0 || std::memcmp(magic, "GIF89a", 6) == 0)) {
+        in.skip(6);
+        return checkGif(in, limits);
+    }
+    if (got >= 2 && magic[0] == 'B' && magic[1] == 'M') {
+        in.skip(2);
+        return checkBmp(in, limits);
+    }
+    v.problem = NotAPicture;
+    return v;
+}
+
+Verdict check(const uint8_t* data, std::size_t size, const Limits& limits) {
+    struct Memory : Input {
+        const uint8_t* p;
+        std::size_t left;
+        Memory(const uint8_t* d, std::size_t n) : p(d), left(n) {}
+        std::size_t read(uint8_t* dst, std::size_t n) override {
+            const std::size_t k = std::min(n, left);
+            if (k) std::memcpy(dst, p, k);
+            p += k, left -= k;
+            return k;
+        }
+    } mem(data, size);
+    return check(mem, limits);
+}
+
+} // namespace tk::piccheck

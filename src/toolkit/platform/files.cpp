@@ -1,0 +1,273 @@
+#include "toolkit/platform/files.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QSaveFile>
+#include <QString>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <random>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tk {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::size_t ChunkBytes = 64 * 1024;
+
+std::string quoted(const fs::path& path) { return "\"" + path.string() + "\""; }
+
+std::string writeError(const fs::path& path, const std::string& why) {
+    return "The file " + quoted(path) + " could not be written: " + why + ".";
+}
+
+std::string readError(const fs::path& path, const std::string& why) {
+    return "The file " + quoted(path) + " could not be read: " + why + ".";
+}
+
+// Qt names files with QStrings, which cannot hold a name that is not valid UTF-8.
+std::optional<QString> qtName(const fs::path& path) {
+    const QByteArray raw = QByteArray::fromStdString(path.native());
+    QString name = QFile::decodeName(raw);
+    if (QFile::encodeName(name) != raw) return std::nullopt;
+    return name;
+}
+
+// Returns 0 or the errno of the failed write.
+int writeAll(int fd, const uint8_t* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return errno;
+        data += n;
+        size -= std::size_t(n);
+    }
+    return 0;
+}
+
+class Fd {
+public:
+    Fd() = default;
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    ~Fd() { reset(); }
+    int get() const { return fd_; }
+    bool valid() const { return fd_ >= 0; }
+    void reset(int fd = -1) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = fd;
+    }
+    // Closing reports the last write errors on some file systems, so it is checked.
+    int close() {
+        const int rc = ::close(fd_);
+        fd_ = -1;
+        return rc == 0 ? 0 : errno;
+    }
+
+private:
+    int fd_ = -1;
+};
+
+// A new file growing beside its target. The target is replaced only by a successful commit();
+// destroying an uncommitted file removes it.
+class PendingFile {
+public:
+    virtual ~PendingFile() = default;
+    virtual std::optional<std::string> open() = 0;
+    virtual std::optional<std::string> write(const uint8_t* data, std::size_t size) = 0;
+    virtual std::optional<std::string> commit() = 0;
+};
+
+class QtPendingFile final : public PendingFile {
+public:
+    QtPendingFile(const fs::path& path, const QString& name) : path_(path), file_(name) {}
+    ~QtPendingFile() override {
+        if (!committed_) file_.cancelWriting();
+    }
+
+    std::optional<std::string> open() override {
+        // QSaveFile refuses a read-only old file in its own words; the system's say why.
+        if (::access(path_.c_str(), W_OK) != 0 && errno != ENOENT) return failure(errno);
+        errno = 0;
+        if (!file_.open(QIODevice::WriteOnly)) return failure(errno);
+        return std::nullopt;
+    }
+    std::optional<std::string> write(const uint8_t* data, std::size_t size) override {
+        const auto n = qint64(size);
+        errno = 0;
+        // On a full disk Qt 6.4 writes short without an error, then flushes and commits the
+        // truncated file as if it were whole: the count is the only sign.
+        if (file_.write(reinterpret_cast<const char*>(data), n) != n) return failure(errno);
+        return std::nullopt;
+    }
+    std::optional<std::string> commit() override {
+        errno = 0;
+        // Qt 6.4's commit() can succeed after its own final flush failed.
+        if (!file_.flush()) return failure(errno);
+        errno = 0;
+        if (!file_.commit()) return failure(errno);
+        committed_ = true;
+        return std::nullopt;
+    }
+
+private:
+    // Qt's own description when it has one, else what the system said to the failed call.
+    std::string failure(int err) {
+        const bool qtKnows = file_.error() != QFileDevice::NoError || err == 0;
+        std::string why = qtKnows ? file_.errorString().toStdString() : std::strerror(err);
+        file_.cancelWriting();
+        return writeError(path_, why);
+    }
+
+    fs::path path_;
+    QSaveFile file_;
+    bool committed_ = false;
+};
+
+// The same file through POSIX calls, for names Qt cannot represent.
+class FdPendingFile final : public PendingFile {
+public:
+    explicit FdPendingFile(const fs::path& path) : path_(path) {}
+    ~FdPendingFile() override {
+        file_.reset();
+        if (!tempName_.empty()) ::unlinkat(dir_.get(), tempName_.c_str(), 0);
+    }
+
+    std::optional<std::string> open() override {
+        const fs::path dir = path_.has_parent_path() ? path_.parent_path() : fs::path(".");
+        dir_.reset(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (!dir_.valid()) return failure(errno);
+        struct stat old {};
+        const bool replacing = ::fstatat(dir_.get(), name().c_str(), &old, 0) == 0;
+        // Until it takes the old file's permissions, nobody else may read the new one.
+        if (auto err = createTemp(replacing ? 0600 : 0666)) return failure(err);
+        if (replacing && ::fchmod(file_.get(), old.st_mode & 07777) != 0) return failure(errno);
+        return std::nullopt;
+    }
+    std::optional<std::string> write(const uint8_t* data, std::size_t size) override {
+        if (auto err = writeAll(file_.get(), data, size)) return failure(err);
+        return std::nullopt;
+    }
+    std::optional<std::string> commit() override {
+        if (::fsync(file_.get()) != 0) return failure(errno);
+        if (auto err = file_.close()) return failure(err);
+        if (::renameat(dir_.get(), tempName_.c_str(), dir_.get(), name().c_str()) != 0)
+            return failure(errno);
+        tempName_.clear();
+        ::fsync(dir_.get()); // the rename is done; a failure to persist it is not the save's
+        return std::nullopt;
+    }
+
+private:
+    std::string name() const { return path_.filename().native(); }
+
+    int createTemp(mode_t mode) {
+        static std::mt19937 random{std::random_device{}()};
+        static constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+        std::uniform_int_distribution<int> pick(0, int(sizeof Letters) - 2);
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            std::string temp = name() + ".";
+            for (int i = 0; i < 6; ++i) temp += Letters[pick(random)];
+            file_.reset(
+                ::openat(dir_.get(), temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
+            if (file_.valid()) {
+                tempName_ = temp;
+                return 0;
+            }
+            if (errno != EEXIST) return errno;
+        }
+        return EEXIST;
+    }
+
+    std::string failure(int err) { return writeError(path_, std::strerror(err)); }
+
+    fs::path path_;
+    Fd dir_;
+    Fd file_;
+    std::string tempName_; // set while a temporary file exists
+};
+
+std::unique_ptr<PendingFile> pendingFile(const fs::path& path) {
+    if (auto name = qtName(path)) return std::make_unique<QtPendingFile>(path, *name);
+    return std::make_unique<FdPendingFile>(path);
+}
+
+// Reading takes POSIX calls for every name, so names that are not UTF-8 need no second path.
+// With regularOnly, O_NONBLOCK keeps a pipe from holding the open until it can be refused; a
+// copy takes any stream but a folder.
+std::optional<std::string> openSource(const fs::path& path, bool regularOnly, Fd& fd,
+                                      struct stat& st) {
+    fd.reset(::open(path.c_str(), O_RDONLY | O_CLOEXEC | (regularOnly ? O_NONBLOCK : 0)));
+    if (!fd.valid()) return readError(path, std::strerror(errno));
+    if (::fstat(fd.get(), &st) != 0) return readError(path, std::strerror(errno));
+    if (S_ISDIR(st.st_mode)) return quoted(path) + " is a folder, not a file.";
+    if (regularOnly && !S_ISREG(st.st_mode)) return quoted(path) + " is not an ordinary file.";
+    return std::nullopt;
+}
+
+// Reads one chunk; returns 0 at the end, -1 after an error (errno set).
+ssize_t readChunk(int fd, uint8_t* buffer, std::size_t size) {
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, size);
+        if (n >= 0 || errno != EINTR) return n;
+    }
+}
+
+} // namespace
+
+std::optional<std::string> writeFileAtomic(const fs::path& path,
+                                           const std::vector<uint8_t>& bytes) {
+    auto file = pendingFile(path);
+    if (auto err = file->open()) return err;
+    if (auto err = file->write(bytes.data(), bytes.size())) return err;
+    return file->commit();
+}
+
+std::optional<std::string> copyFileAtomic(const fs::path& src, const fs::path& dst) {
+    Fd in;
+    struct stat st {};
+    if (auto err = openSource(src, false, in, st)) return err;
+    auto out = pendingFile(dst);
+    if (auto err = out->open()) return err;
+    std::vector<uint8_t> chunk(ChunkBytes);
+    for (;;) {
+        const ssize_t n = readChunk(in.get(), chunk.data(), chunk.size());
+        if (n < 0) return readError(src, std::strerror(errno));
+        if (n == 0) break;
+        if (auto err = out->write(chunk.data(), std::size_t(n))) return err;
+    }
+    return out->commit();
+}
+
+std::optional<std::string> readFile(const fs::path& path, std::vector<uint8_t>& out,
+                                    std::uintmax_t maxBytes) {
+    Fd in;
+    struct stat st {};
+    if (auto err = openSource(path, true, in, st)) return err;
+    auto tooLarge = [&](std::uintmax_t size) {
+        return "The file " + quoted(path) + " is too large to read: it has " +
+               std::to_string(size) + " bytes, and at most " + std::to_string(maxBytes) +
+               " are read.";
+    };
+    if (std::uintmax_t(st.st_size) > maxBytes) return tooLarge(std::uintmax_t(st.st_size));
+
+    std::vector<uint8_t> bytes;
+    bytes.reserve(std::size_t(st.st_size));
+    std::vector<uint8_t> chunk(ChunkBytes);
+    for (;;) {
+        const ssize_t n = readChunk(in.get(), chunk.data(), chunk.size());
+        if (n < 0) return readError(path, std::strerror(errno));
+        if (n == 0) break;
+        bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + n);
+        if (bytes.size() > maxBytes) return tooLarge(bytes.size()); // it grew while read
+    }
+    out = std::move(bytes);
+    return std::nullopt;
+}
+
+} // namespace tk

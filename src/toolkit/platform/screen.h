@@ -1,0 +1,21 @@
+// The screen: its size, the twips-to-pixel ratio and the program-wide mouse pointer.
+#pragma once
+
+#include "toolkit/pictures/picture.h"
+
+namespace tk::Screen {
+
+float width(); // twips
+float height();
+float twipsPerPixelX();
+float twipsPerPixelY();
+
+// 0 default, 11 hourglass, 99 the custom pointer set by setMouseIcon.
+void setMousePointer(int pointer);
+int mousePointer();
+void setMouseIcon(const Picture& icon);
+
+// Tests: pretend the screen is w × h pixels (0 × 0 = the real screen).
+void overrideSize(int wPx, int hPx);
+
+} // namespace tk::Screen

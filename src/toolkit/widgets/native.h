@@ -1,0 +1,45 @@
+// Toolkit internals: the Qt side of controls and forms. Included only by toolkit .cpp files.
+#pragma once
+
+#include "toolkit/widgets/controls.h"
+#include "toolkit/widgets/form.h"
+
+#include <QAbstractButton>
+#include <QImage>
+#include <QPainter>
+#include <QWidget>
+
+namespace tk::detail {
+
+struct Native {
+    virtual ~Native() = default;
+    QWidget* qw = nullptr;
+};
+
+QColor toQColor(Color c);
+QFont toQFont(const Font& f);
+QImage wrap(Surface& s);       // shares the pixels: painting on it draws on s
+QImage wrap(const Surface& s); // read-only view of the pixels
+
+// Paints the lightweight children of a container, back to front, clipped to `clip`.
+void paintLightweights(QPainter& p, Container& c, const QRect& clip);
+// The topmost lightweight child of c at (x, y) (container pixels) that takes mouse input.
+Control* lightweightAt(Container& c, int x, int y);
+
+// Draws a picture into a rectangle of a painter (vector assets stay crisp at any scale).
+void drawPicture(QPainter& p, const Picture& pic, const QRectF& r);
+QPixmap pictureToPixmap(const Picture& pic, int w, int h, qreal dpr);
+
+// The widget a control lives in (its own for windowed controls, its container's otherwise),
+// and the offset of the control's container within the form's client area.
+QWidget* containerWidget(const Container& c);
+
+class ClientWidget; // a form's client area
+
+// Mouse routing for the game's surfaces: presses, moves, releases, clicks, double clicks and
+// the toolkit's own drag and drop.
+void installRouter();
+void routerFormDestroyed(Form* f);
+void routerControlDestroyed(Control* c);
+
+} // namespace tk::detail
