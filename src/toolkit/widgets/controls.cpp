@@ -708,7 +708,9 @@ void OptionButton::setFont(const Font& f) { native_->qw->setFont(detail::toQFont
 
 void OptionButton::setBackColor(Color c) {
     QPalette pal = native_->qw->palette();
+    // A button fills its background with the Button role, its parent's with Window.
     pal.setColor(QPalette::Window, detail::toQColor(c));
+    pal.setColor(QPalette::Button, detail::toQColor(c));
     native_->qw->setPalette(pal);
 }
 
