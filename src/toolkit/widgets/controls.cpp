@@ -155,7 +155,8 @@ static void paintImage(QPainter& p, ImageCtl& im) {
         drawPicture(p, pic, QRectF(r.x(), r.y(), pic.width(), pic.height()));
         return;
     }
-    const qreal dpr = p.device()->devicePixelRatioF();
+    // The form's ratio, not the painter's: a window told of a new scale decodes anew at once.
+    const qreal dpr = im.form().deviceRatio();
     const QSize want(int(r.width() * dpr), int(r.height() * dpr));
     auto& cache = im.cache;
     if (!cache || !(cache->pic == pic) || cache->size != want) {
