@@ -51,6 +51,7 @@ public:
     void Form_MouseMove(int button, int shift, float x, float y) override;
     void Form_MouseUp(int button, int shift, float x, float y) override;
     void Form_CloseBox() override;
+    void Form_RatioChange() override;
 
     void cb_new_Click();
     void cb_lib_Click();

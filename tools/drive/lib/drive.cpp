@@ -18,6 +18,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cmath>
 
 namespace tk::drive {
 namespace {
@@ -164,9 +165,14 @@ bool shot(Form& f, const std::filesystem::path& png) {
 
 Color screenPixel(Form& f, int x, int y) {
     const int b = static_cast<detail::FormWindow*>(f.window())->border;
-    const QImage img = f.window()->qw->grab(QRect(x + b, y + b, 1, 1)).toImage();
+    // The whole window in device pixels, read where the logical pixel begins: the same rounding
+    // as the picture boxes' own pixels.
+    const QImage img = f.window()->qw->grab().toImage();
     if (img.isNull()) return 0;
-    const QRgb v = img.pixel(0, 0);
+    const double r = img.devicePixelRatio();
+    const int dx = int(std::nearbyint((x + b) * r)), dy = int(std::nearbyint((y + b) * r));
+    if (!img.valid(dx, dy)) return 0;
+    const QRgb v = img.pixel(dx, dy);
     return rgb(qRed(v), qGreen(v), qBlue(v));
 }
 
