@@ -618,8 +618,6 @@ void CommandButton::setCaption(const std::string& c) {
 
 void CommandButton::setFont(const Font& f) { native_->qw->setFont(detail::toQFont(f)); }
 
-void CommandButton::setDefault(bool) {}
-
 // ---- Frame ----
 
 Frame::Frame(Container& parent, std::string name) : Control(parent, std::move(name), true) {

@@ -259,9 +259,6 @@ public:
     void setFont(const Font& f);
     void setTabIndex(int i) { tabIndex_ = i; }
     int tabIndex() const { return tabIndex_; }
-    void setDefault(bool d);
-    void setCancel(bool c) { cancel_ = c; }
-    bool cancel() const { return cancel_; }
     Style style() const { return style_; }
 
 private:
@@ -269,7 +266,6 @@ private:
     Picture picture_;
     std::string caption_;
     int tabIndex_ = 0;
-    bool cancel_ = false;
 };
 
 class Frame : public Control, public Container {
