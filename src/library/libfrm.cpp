@@ -122,9 +122,7 @@ void libfrm::libscroll_Change() {
         if (const int j = from[size_t(k)]; j >= 0) {
             // The picture moves with what it has already decoded; no file is read.
             tk::ImageCtl& giver = libimg(j);
-            slot.setPicture(giver.picture());
-            slot.cache = giver.cache;
-            slot.setUnreadable(giver.unreadable());
+            slot.takePictureOf(giver);
             slot.tag = giver.tag;
             giver.tag.clear();
         } else if (f.empty()) {

@@ -20,6 +20,7 @@ class Control;
 namespace detail {
 struct Native;
 class BoxWidget;
+struct ImageCache;
 } // namespace detail
 
 struct Font {
@@ -239,13 +240,17 @@ public:
     // marked placeholder.
     bool unreadable() const { return unreadable_; }
     void setUnreadable(bool u) { unreadable_ = u; }
+    // Shows what another image control shows, with what it has already decoded for its size,
+    // so a picture moves between controls without being read or decoded again.
+    void takePictureOf(const ImageCtl& giver);
 
     struct Cache;
-    std::shared_ptr<Cache> cache; // the picture rendered at the control's size
 
 private:
+    friend struct detail::ImageCache;
     Picture picture_;
     bool unreadable_ = false;
+    std::shared_ptr<Cache> cache; // the picture rendered at the control's size
 };
 
 class CommandButton : public Control {

@@ -8,6 +8,10 @@
 #include <vector>
 
 namespace tk {
+namespace detail {
+class FormWindow;
+struct FormAccess;
+} // namespace detail
 
 class Form : public Container {
 public:
@@ -71,7 +75,12 @@ public:
 
     detail::Native* window() const { return window_; }
 
-    // Toolkit internals.
+private:
+    // Controls register with their form; the window passes on what the window system says,
+    // and so does tk::host for the driver and the tests.
+    friend class Control;
+    friend class detail::FormWindow;
+    friend struct detail::FormAccess;
     void registerControl(Control* c);
     void unregisterControl(Control* c);
     void notifyResize();
@@ -84,7 +93,6 @@ public:
     }
     void applyTabOrder();
 
-private:
     void setOuterSide(int px, bool across); // the outer width (across) or height in pixels
 
     std::string name_;
