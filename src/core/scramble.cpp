@@ -6,17 +6,6 @@
 #include "toolkit/platform/system.h"
 #include "window/tlmain.h"
 
-namespace {
-
-struct Hourglass {
-    Hourglass() { tk::Screen::setMousePointer(tk::PointerHourglass); }
-    ~Hourglass() { tk::Screen::setMousePointer(tk::PointerDefault); }
-    Hourglass(const Hourglass&) = delete;
-    Hourglass& operator=(const Hourglass&) = delete;
-};
-
-} // namespace
-
 void tlmain::cb_scramble_Click() {
     if (tilemod.FindMode || tilemod.PicPath.empty()) return;
     Scramble();
@@ -29,12 +18,12 @@ void tlmain::Scramble() {
     // shuffled board, the tray or another scramble, so all input is dropped until the end.
     tk::InputBlock block;
     rules::newBoard(t);
-    Hourglass hourglass;
+    tk::Screen::Hourglass hourglass;
     shuffle::Random random{tk::rnd, tk::randomize};
     bool solved;
     do {
         tlrz.clearPicture();
-        for (tk::Label* bar : {&tlfr_t, &tlfr_b, &tlfr_l, &tlfr_r}) bar->setVisible(false);
+        hideFrameBars();
         if (t.GameType != 'S')
             for (int i = 0; i < TraySlots; ++i) tlpcs(i).clearPicture();
         solved = rules::scramble(t, random, [] { tk::doEvents(); });
