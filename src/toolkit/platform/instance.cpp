@@ -145,9 +145,16 @@ void removeOnSignals() {
 
 void prepareRuntimeFolder() {
     const char* x = std::getenv("XDG_RUNTIME_DIR");
-    struct stat st {};
-    // Left alone when it names a folder: a compositor's socket may be there, writable or not.
-    if (x && *x && ::stat(x, &st) == 0 && S_ISDIR(st.st_mode)) return;
+    if (x && privateFolder(x)) return;
+    // A compositor's socket there keeps it, private or not: the window needs it.
+    if (x && *x) {
+        const char* w = std::getenv("WAYLAND_DISPLAY");
+        const std::string name = w && *w ? w : "wayland-0";
+        struct stat st {};
+        if (name[0] != '/' && ::stat((std::string(x) + "/" + name).c_str(), &st) == 0 &&
+            S_ISSOCK(st.st_mode))
+            return;
+    }
     const std::string d = tmpFolder();
     if (!d.empty()) ::setenv("XDG_RUNTIME_DIR", d.c_str(), 1);
 }

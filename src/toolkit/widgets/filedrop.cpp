@@ -63,7 +63,8 @@ void Form::setFileDrop(std::function<bool()> accept,
 }
 
 void Form::bringForward() {
-    if (!shown_) return;
+    // Offscreen there is nothing to raise, and Qt would say so.
+    if (!shown_ || QGuiApplication::platformName() == QLatin1String("offscreen")) return;
     QWidget* w = window_->qw;
     w->raise();
     w->activateWindow();
