@@ -28,6 +28,8 @@ QWidget* dialogParent() {
 
 void setDialogProvider(DialogProvider* p) { provider = p; }
 
+bool modalWaiting() { return QApplication::activeModalWidget() != nullptr; }
+
 int msgBox(const std::string& text, int style, const std::string& title) {
     const std::string t = title.empty() ? "Zolta" : title;
     if (provider) return provider->messageBox(text, style, t);

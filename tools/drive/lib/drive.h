@@ -24,6 +24,11 @@ void release(Form& f, float x, float y, int button = LeftButton);
 void click(Control& c);
 void dblclick(Control& c);
 
+// Drags these files (their paths' bytes, as file URLs) from outside onto the form and lets go
+// at (x, y) of its client area, as a file manager's drag is delivered. True when the form took
+// the drop; events run afterwards, so whatever the drop started has happened.
+bool dropFiles(Form& f, float x, float y, const std::vector<std::string>& paths);
+
 // What the window manager does to a form's window at the player's request: the close box,
 // minimising and restoring.
 void closeBox(Form& f);
