@@ -1,10 +1,13 @@
 #include "drive/lib/paints.h"
 
 #include "toolkit/widgets/native.h"
+#include "toolkit/widgets/widgets.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPaintEvent>
+#include <QRegion>
+#include <QScreen>
 #include <QWidget>
 
 #include <utility>
@@ -26,6 +29,21 @@ struct PaintWatch::Impl : QObject {
         return false;
     }
 };
+
+void repaintParts(Form& f, const std::vector<PaintedRect>& parts) {
+    QRegion region;
+    for (const PaintedRect& r : parts) region += QRect(r.x, r.y, r.w, r.h);
+    detail::containerWidget(f)->repaint(region);
+}
+
+Color shownPixel(Form& f, int x, int y) {
+    QWidget* w = f.window()->qw;
+    const int b = static_cast<detail::FormWindow*>(f.window())->border;
+    const QImage img = w->screen()->grabWindow(w->winId(), x + b, y + b, 1, 1).toImage();
+    if (img.isNull()) return 0;
+    const QRgb v = img.pixel(0, 0);
+    return rgb(qRed(v), qGreen(v), qBlue(v));
+}
 
 PaintWatch::PaintWatch(Form& f) : impl_(std::make_unique<Impl>()) {
     impl_->client = detail::containerWidget(f);
