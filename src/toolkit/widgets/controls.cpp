@@ -152,7 +152,7 @@ static void showEverywhere(const std::shared_ptr<ImageCtl::Cache>& c) {
             }
 }
 
-static void paintImage(QPainter& p, ImageCtl& im) {
+static void paintImage(QPainter& p, ImageCtl& im, bool whole) {
     const QRect r(im.x(), im.y(), im.w(), im.h());
     const Picture& pic = im.picture();
     if (im.unreadable()) return paintUnreadable(p, r); // also a file that could not be opened
@@ -183,7 +183,12 @@ static void paintImage(QPainter& p, ImageCtl& im) {
     }
     // With instant time (tests, the driver) what is drawn is always the final look.
     if (cache->decode && instantTime()) cache->decode->wait();
-    if (cache->decode && !take(*cache)) return paintLoading(p, r);
+    if (cache->decode) {
+        if (!take(*cache)) return paintLoading(p, r);
+        // It came in a paint of part of the control: the rest still shows it on its way, and
+        // its arrival will not ask for a paint any more.
+        if (!whole) im.paintChanged();
+    }
     cache->painted = true;
     if (cache->failed) {
         im.setUnreadable(true);
@@ -192,17 +197,17 @@ static void paintImage(QPainter& p, ImageCtl& im) {
     p.drawImage(QRectF(r), cache->img);
 }
 
-void paintLightweights(QPainter& p, Container& c, const QRect& clip) {
+void paintLightweights(QPainter& p, Container& c, const QRegion& clip) {
     for (Control* ch : c.children()) {
         if (ch->windowed() || !ch->visible()) continue;
         const QRect r(ch->x(), ch->y(), ch->w(), ch->h());
-        if (!r.intersects(clip)) continue;
+        if (!clip.intersects(r)) continue;
         if (auto* s = dynamic_cast<Shape*>(ch))
             paintShape(p, *s);
         else if (auto* l = dynamic_cast<Label*>(ch))
             paintLabel(p, *l);
         else if (auto* im = dynamic_cast<ImageCtl*>(ch))
-            paintImage(p, *im);
+            paintImage(p, *im, (QRegion(r) - clip).isEmpty());
     }
 }
 
@@ -222,7 +227,7 @@ Control* lightweightAt(Container& c, int x, int y) {
 void ClientWidget::paintEvent(QPaintEvent* e) {
     QPainter p(this);
     p.fillRect(e->rect(), toQColor(form->backColor()));
-    paintLightweights(p, *form, e->rect());
+    paintLightweights(p, *form, e->region());
 }
 
 void BoxWidget::paintEvent(QPaintEvent* e) {
@@ -240,7 +245,7 @@ void BoxWidget::paintEvent(QPaintEvent* e) {
         p.fillRect(r.adjusted(2, 2, -1, -1), QColor(0xD4, 0xD0, 0xC8));
     }
     p.translate(inset, inset);
-    const QRect clip = e->rect().translated(-inset, -inset);
+    const QRegion clip = e->region().translated(-inset, -inset);
     p.setClipRect(QRect(0, 0, box->clientW(), box->clientH()));
     // The image's device pixels fill the box: one to one when the window has the same ratio.
     const Surface& img = std::as_const(*box).image();
@@ -253,7 +258,7 @@ void FrameWidget::paintEvent(QPaintEvent* e) {
     auto* fr = static_cast<Frame*>(ctl);
     QPainter p(this);
     p.fillRect(e->rect(), toQColor(fr->backColor()));
-    paintLightweights(p, *fr, e->rect());
+    paintLightweights(p, *fr, e->region());
 }
 
 ButtonWidget::ButtonWidget(QWidget* parent, CommandButton* b) : QToolButton(parent), button(b) {
