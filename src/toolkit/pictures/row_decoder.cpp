@@ -187,15 +187,21 @@ bool decodePackedBmp(Reader& in, const Bmp& m, BoxScaler& out) {
 bool decodeRleBmp(Reader& in, const Bmp& m, BoxScaler& out) {
     std::vector<uint8_t> idx(std::size_t(m.w), 0);
     std::vector<uint32_t> row(std::size_t(m.w));
-    int x = 0, y = 0; // y counts from the bottom row
+    int x = 0, y = 0;     // y counts from the bottom row
+    bool touched = false; // a row never written is all the first colour
     auto emitRow = [&] {
-        for (int i = 0; i < m.w; ++i) row[std::size_t(i)] = m.palette[idx[std::size_t(i)]];
-        out.addRow(m.h - 1 - y, row.data());
-        std::fill(idx.begin(), idx.end(), 0);
+        if (!touched) {
+            out.addFlatRow(m.h - 1 - y, m.palette[0]);
+        } else {
+            for (int i = 0; i < m.w; ++i) row[std::size_t(i)] = m.palette[idx[std::size_t(i)]];
+            out.addRow(m.h - 1 - y, row.data());
+            std::fill(idx.begin(), idx.end(), 0);
+        }
+        touched = false;
         ++y;
     };
     auto set = [&](int value) {
-        if (x < m.w) idx[std::size_t(x)] = uint8_t(value);
+        if (x < m.w) idx[std::size_t(x)] = uint8_t(value), touched = true;
         ++x;
     };
     auto finishRows = [&] {
@@ -319,12 +325,8 @@ bool decodeGif(Reader& in, BoxScaler& out, int sw, int sh) {
 } // namespace
 
 BoxScaler::BoxScaler(int sw, int sh, int w, int h)
-    : sw_(sw), sh_(sh), w_(w), h_(h), col_(std::size_t(sw)), colN_(std::size_t(w), 0),
-      rowN_(std::size_t(h), 0), rowSum_(std::size_t(w) * 3) {
-    for (int x = 0; x < sw; ++x) {
-        col_[std::size_t(x)] = int(int64_t(x) * w / sw);
-        ++colN_[std::size_t(col_[std::size_t(x)])];
-    }
+    : sh_(sh), w_(w), h_(h), colN_(std::size_t(w), 0), rowN_(std::size_t(h), 0) {
+    for (int x = 0; x < sw; ++x) ++colN_[std::size_t(int64_t(x) * w / sw)];
     sums_.assign(std::size_t(w) * std::size_t(h) * 3, 0);
 }
 
@@ -332,10 +334,13 @@ void BoxScaler::addRow(int y, const uint32_t* rgb) {
     if (y < 0 || y >= sh_) return;
     const int ty = int(int64_t(y) * h_ / sh_);
     uint64_t* s = sums_.data() + std::size_t(ty) * std::size_t(w_) * 3;
-    for (int x = 0; x < sw_; ++x) {
-        uint64_t* p = s + std::size_t(col_[std::size_t(x)]) * 3;
-        const uint32_t c = rgb[x];
-        p[0] += c >> 16 & 255, p[1] += c >> 8 & 255, p[2] += c & 255;
+    // Each target column takes a run of neighbouring source columns.
+    const uint32_t* p = rgb;
+    for (int tx = 0; tx < w_; ++tx) {
+        uint32_t r = 0, g = 0, b = 0; // at most 65535 columns of 255
+        for (const uint32_t* end = p + colN_[std::size_t(tx)]; p < end; ++p)
+            r += *p >> 16 & 255, g += *p >> 8 & 255, b += *p & 255;
+        s[3 * tx] += r, s[3 * tx + 1] += g, s[3 * tx + 2] += b;
     }
     ++rowN_[std::size_t(ty)];
 }

@@ -26,12 +26,10 @@ public:
     QImage image() const; // opaque 32-bit; null when out of memory
 
 private:
-    int sw_, sh_, w_, h_;
-    std::vector<int> col_;         // target column of each source column
-    std::vector<uint32_t> colN_;   // source columns in each target column
-    std::vector<uint32_t> rowN_;   // source rows in each target row
-    std::vector<uint64_t> sums_;   // r, g, b for every target pixel
-    std::vector<uint64_t> rowSum_; // one row, reused
+    int sh_, w_, h_;
+    std::vector<uint32_t> colN_; // source columns in each target column
+    std::vector<uint32_t> rowN_; // source rows in each target row
+    std::vector<uint64_t> sums_; // r, g, b for every target pixel
 };
 
 // Decodes the checked GIF or BMP file open at fd (from its start) at exactly w × h, 32-bit
