@@ -149,6 +149,12 @@ namespace detail {
 bool decodesSlowly(const Picture& p) { return dynamic_cast<const FileImpl*>(p.impl().get()); }
 } // namespace detail
 
+Picture pictureFileOpenedWhenDrawn(const std::filesystem::path& path) {
+    auto impl = std::make_shared<FileImpl>();
+    impl->path = path; // no identity yet: the first render opens and checks the file
+    return Picture(impl);
+}
+
 Picture openPictureFile(const std::filesystem::path& path, std::string* error) {
     auto fail = [&](const std::string& why) {
         if (error) *error = why;
