@@ -155,6 +155,10 @@ void P1_PeakMemory48MPUpright(benchmark::State& state) {
     peakMemory(state, jpeg({8000, 6000, 6, false, false, 12}));
 }
 
+// A scan has no scaled decode: its rows are averaged into the board as they are read.
+void P1c_PeakMemory48MPBmp(benchmark::State& state) { peakMemory(state, bmp(8000, 6000)); }
+void P1c_PeakMemory48MPGif(benchmark::State& state) { peakMemory(state, gif(8000, 6000)); }
+
 // Not a goal's reference but the floor of one: the bare window with one line of text.
 void P4_BareWindowWithText(benchmark::State& state) {
     double textMs = 0, refMs = 0;
@@ -174,6 +178,8 @@ BENCHMARK(P4_StartToFirstPaint)->Apply(figure)->Iterations(10);
 BENCHMARK(P4_BareWindowWithText)->Apply(figure)->Iterations(10);
 BENCHMARK(P1_PeakMemory48MP)->Apply(figure)->Iterations(2);
 BENCHMARK(P1_PeakMemory48MPUpright)->Apply(figure)->Iterations(2);
+BENCHMARK(P1c_PeakMemory48MPBmp)->Apply(figure)->Iterations(2);
+BENCHMARK(P1c_PeakMemory48MPGif)->Apply(figure)->Iterations(2);
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
