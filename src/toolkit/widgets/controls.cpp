@@ -623,6 +623,10 @@ Label::Label(Container& parent, std::string name) : Control(parent, std::move(na
 Shape::Shape(Container& parent, std::string name) : Control(parent, std::move(name), false) {}
 ImageCtl::ImageCtl(Container& parent, std::string name) : Control(parent, std::move(name), false) {}
 
+int ImageCtl::decodedWidth() const {
+    return cache && cache->pic == picture_ && !cache->decode ? cache->size.width() : 0;
+}
+
 bool imageShown(const ImageCtl& im) {
     if (im.unreadable() || im.picture().empty() || !im.stretch) return true;
     return im.cache && im.cache->pic == im.picture() && im.cache->painted;

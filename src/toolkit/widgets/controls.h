@@ -253,6 +253,8 @@ public:
 
     struct Cache;
     std::shared_ptr<Cache> cache; // the picture rendered at the control's size
+    // Device pixels across of the picture as last decoded for the screen; 0 before that.
+    int decodedWidth() const;
 
 private:
     Picture picture_;
