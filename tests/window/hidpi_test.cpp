@@ -3,6 +3,7 @@
 // while running draws everything again sharp from the records. Checked from device pixels.
 #include "core/play_fixture.h"
 #include "drawing/jpegmaker.h"
+#include "drive/lib/drive.h"
 #include "library/libfrm.h"
 #include "toolkit/pictures/picture_file.h"
 #include "toolkit/widgets/form.h"
@@ -268,6 +269,135 @@ TEST_P(HiDpiPlay, DraggingThroughTheTrayLeavesNoSeams) {
     EXPECT_EQ(boardHomes(), (std::vector<int16_t>{0, 1, 2, 3, 4, 5, 6, 7, Empty}));
     dragSlot(0, dropX(8), dropY(8));
     EXPECT_TRUE(solvedAndWhole());
+}
+
+// The window moves to a screen of another scale while the game runs.
+class RatioChange : public PlayTest {
+protected:
+    void TearDown() override {
+        PlayTest::TearDown();
+        tk::setDeviceRatio(0);
+    }
+    void loadPhoto(char type, int16_t grid) {
+        auto& t = tilemod;
+        t.GridSize = grid;
+        t.TileCount = int16_t(grid * grid);
+        t.GameType = type;
+        f().cb_type.tag = std::string(1, type);
+        photo_ = detailedPhoto(folder());
+        t.PicPath = photo_.string();
+        f().LoadPic("Load");
+    }
+    // The photo as decoded for the board's present device size.
+    Surface decodedNow() {
+        const Surface& s = f().tlrz_s.image();
+        const Surface d = tk::renderPicture(tk::openPictureFile(photo_, nullptr), s.deviceWidth(),
+                                            s.deviceHeight());
+        Surface same(s.width(), s.height(), 0, s.ratio());
+        std::copy(d.bits(), d.bits() + size_t(d.deviceWidth()) * size_t(d.deviceHeight()),
+                  same.bits());
+        return same;
+    }
+    // At a whole ratio every cell's inside is its piece's device pixels of the picture, or the
+    // blank.
+    testing::AssertionResult cellsFromRecords() {
+        auto& t = tilemod;
+        const Surface& b = f().tlrz.image();
+        const Surface& s = f().tlrz_s.image();
+        const int lw = b.lineWidth();
+        for (int16_t p = 0; p < t.TileCount; ++p) {
+            const TileRec& r = t.Board[size_t(p)];
+            const bool blank = r.HomePos < 0 || (t.GameType == 'S' && p == t.BlankPos) ||
+                               (t.DragIndex == p && t.DragFrom == "tlrz");
+            const int X = (p % t.GridSize) * t.TileW, Y = (p / t.GridSize) * t.TileH;
+            for (int y = lw; y < b.edge(t.TileH); ++y)
+                for (int x = lw; x < b.edge(t.TileW); ++x) {
+                    const tk::Color got = b.devicePixel(b.edge(X) + x, b.edge(Y) + y);
+                    const tk::Color want =
+                        blank ? design::BoardPink
+                              : s.devicePixel(s.edge(r.SrcX) + x, s.edge(r.SrcY) + y);
+                    if (got != want)
+                        return testing::AssertionFailure()
+                               << "cell " << p << " at " << x << "," << y;
+                }
+        }
+        return testing::AssertionSuccess();
+    }
+    fs::path photo_;
+};
+
+TEST_F(RatioChange, APuzzleInPlayIsDrawnAgainSharpAndACarriedPieceStays) {
+    loadPhoto('D', 4);
+    f().Scramble();
+    // A piece picked up from the board and still held.
+    int16_t from = 0;
+    while (tilemod.Board[size_t(from)].HomePos < 0) ++from;
+    tk::drive::press(f().tlrz, cellX(from), cellY(from));
+    ASSERT_EQ(tilemod.DragIndex, from);
+    const std::vector<int16_t> board = boardHomes(), tray = trayHomes();
+
+    AtRatio two(2);
+    EXPECT_EQ(f().tlrz_s.image().ratio(), 2.0);
+    EXPECT_LT(meanDifference(f().tlrz_s.image(), decodedNow()), 1.0) << "decoded again";
+    EXPECT_TRUE(cellsFromRecords());
+    const Surface& picture = f().tlrz_s.image();
+    EXPECT_LT(doubledShare(picture, 0, 0, picture.deviceWidth(), picture.deviceHeight()), 0.02);
+    EXPECT_EQ(boardHomes(), board);
+    EXPECT_EQ(trayHomes(), tray);
+    for (int i = 0; i < tilemod.GridSize; ++i) EXPECT_EQ(f().tlpcs(i).image().ratio(), 2.0) << i;
+    EXPECT_EQ(tilemod.DragIndex, from);
+    EXPECT_TRUE(f().tldrag.visible());
+
+    // The drop goes on as if nothing had happened.
+    const int16_t to = int16_t(from == 0 ? 1 : 0);
+    tk::drive::move(f(), dropX(to), dropY(to));
+    tk::drive::release(f(), dropX(to), dropY(to));
+    EXPECT_EQ(tilemod.Board[size_t(to)].HomePos, board[size_t(from)]);
+    EXPECT_TRUE(consistent());
+    EXPECT_TRUE(cellsFromRecords());
+}
+
+TEST_F(RatioChange, ASolvedBoardStaysWholeAndAPictureGoneIsStretched) {
+    loadPhoto('S', 3);
+    arrange({0, 1, 2, 3, 4, 5, 6, 8, 7}, {}, 7);
+    clickCell(8);
+    ASSERT_TRUE(solvedAndWhole());
+    {
+        AtRatio r(1.5);
+        EXPECT_TRUE(solvedAndWhole());
+        EXPECT_EQ(f().tlrz.image().ratio(), 1.5);
+        EXPECT_LT(meanDifference(f().tlrz_s.image(), decodedNow()), 1.0);
+        // The file goes; at the next scale the picture it left is stretched to the new pixels.
+        fs::remove(photo_);
+        tk::setDeviceRatio(2);
+        EXPECT_EQ(f().tlrz_s.image().deviceWidth(), 2 * f().tlrz_s.w());
+        EXPECT_TRUE(solvedAndWhole());
+        EXPECT_EQ(tilemod.PicPath, photo_.string());
+    }
+}
+
+TEST_F(RatioChange, TheLibraryBrowserDecodesItsThumbnailsAgain) {
+    for (int i = 0; i < 6; ++i)
+        ASSERT_TRUE(tk::saveBmp(Surface(400, 300, tk::rgb(40 * i, 90, 200 - 30 * i)),
+                                folder() / "lib" / ("p" + std::to_string(i) + ".bmp")));
+    int slots = 0;
+    const bool opened = testing_support::browseLibrary(f(), [&](libfrm& d) {
+        tk::drive::screenPixel(d, 0, 0); // the window drawn as it is now
+        for (int k = 0; k < 6; ++k) {
+            if (!d.libimg(k).tag.empty()) {
+                EXPECT_EQ(d.libimg(k).decodedWidth(), d.libimg(k).w()) << k;
+            }
+        }
+        tk::setDeviceRatio(2);
+        tk::drive::screenPixel(d, 0, 0);
+        for (int k = 0; k < 6; ++k)
+            if (!d.libimg(k).tag.empty()) {
+                ++slots;
+                EXPECT_EQ(d.libimg(k).decodedWidth(), 2 * d.libimg(k).w()) << k;
+            }
+    });
+    EXPECT_GE(slots, 4);
+    EXPECT_TRUE(opened);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ratios, HiDpiPlay, testing::Values(1.25, 1.5, 2.0),
