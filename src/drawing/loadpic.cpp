@@ -27,7 +27,7 @@ std::string lower(std::string s) {
 
 // The picture at the box's size, decoded off the UI thread while the handler waits.
 tk::Picture decodedFor(const tk::PictureBox& box, const tk::Picture& pic, std::string* why) {
-    return tk::decodePicture(pic, int(box.width()), int(box.height()), why);
+    return tk::decodePicture(pic, int(box.width()), int(box.height()), why, box.deviceRatio());
 }
 
 std::string upper(std::string s) {
@@ -111,9 +111,11 @@ void tlmain::LoadPic(const std::string& mode) {
     tlrz.setHeight(fit.ScaleH);
     ScrResize();
     tlrz_s.move(tlrz_s.left(), tlrz_s.top(), tlrz.width(), tlrz.height());
-    // Decoded at the board's final size; what the caller decoded is used when it is that size
-    // (otherwise only stretched onto it).
-    const tk::Picture fitted = readyFits ? ready : decodedFor(tlrz_s, tlpicfull.picture(), &why);
+    // Decoded at the board's final size; what the caller decoded is used when it is that size.
+    const bool readyIsBoardSize =
+        readyFits && ready.width() == int(tlrz_s.width()) && ready.height() == int(tlrz_s.height());
+    const tk::Picture fitted =
+        readyIsBoardSize ? ready : decodedFor(tlrz_s, tlpicfull.picture(), &why);
     if (fitted.empty() || !tlrz_s.paintPicture(fitted, 0, 0, tlrz_s.width(), tlrz_s.height(), &why))
         return fail();
     tlpicfull.clearPicture();

@@ -43,7 +43,8 @@ pzl::Outcome<pzl::SavedPuzzle> readSave(const std::string& path) {
 
 // The picture must still be there and open; it is decoded here, at the size LoadPic will
 // stretch it to, and handed on in `decoded`.
-std::optional<std::string> pictureProblem(const pzl::SavedPuzzle& p, tk::Picture& decoded) {
+std::optional<std::string> pictureProblem(const pzl::SavedPuzzle& p, double ratio,
+                                          tk::Picture& decoded) {
     std::error_code ec;
     if (!fs::exists(p.PicPath, ec) && !ec)
         return "The picture of the saved puzzle, " + quoted(p.PicPath) +
@@ -58,7 +59,7 @@ std::optional<std::string> pictureProblem(const pzl::SavedPuzzle& p, tk::Picture
         const boardfit::Fit fit = boardfit::fit(float(pic.width()), float(pic.height()));
         const int n = p.GridSize > 0 ? p.GridSize : 1;
         decoded = tk::decodePicture(pic, tk::roundEven(fit.ScaleW) / n * n + 1,
-                                    tk::roundEven(fit.ScaleH) / n * n + 1, &why);
+                                    tk::roundEven(fit.ScaleH) / n * n + 1, &why, ratio);
         shown = !decoded.empty();
     }
     if (!shown)
@@ -95,7 +96,8 @@ void tlmain::cb_load_Click() {
         tk::Screen::Hourglass busy;
         saved = readSave(t.SavePath);
         if (saved.ok())
-            if (auto why = pictureProblem(*saved.value, decoded)) saved = {std::nullopt, *why};
+            if (auto why = pictureProblem(*saved.value, tlrz_s.deviceRatio(), decoded))
+                saved = {std::nullopt, *why};
     }
     if (!saved.ok()) {
         tk::msgBox(saved.error, tk::MbIconStop, "Open - ERROR");

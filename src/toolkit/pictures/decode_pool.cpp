@@ -150,19 +150,21 @@ void Decode::wait() const {
 namespace tk {
 int decodesInFlight() { return detail::inFlight.load(); }
 
-Picture decodePicture(const Picture& pic, int w, int h, std::string* error) {
+Picture decodePicture(const Picture& pic, int w, int h, std::string* error, double ratio) {
     if (pic.empty() || w <= 0 || h <= 0) {
         if (error) *error = "it was asked for at no size";
         return {};
     }
+    Surface s(w, h, 0, ratio);
+    const int dw = s.deviceWidth(), dh = s.deviceHeight();
     QImage img;
     std::string why;
     if (!detail::decodesSlowly(pic) || !QCoreApplication::instance()) {
-        img = pic.impl()->render(w, h, &why);
+        img = pic.impl()->render(dw, dh, &why);
     } else {
         auto wanted = std::make_shared<int>(0);
         // The arrival, posted to this thread when the worker is done, is what wakes the wait.
-        const auto d = detail::Decode::start(pic, w, h, wanted, [] {});
+        const auto d = detail::Decode::start(pic, dw, dh, wanted, [] {});
         {
             detail::PaintsOnly paintsOnly;
             while (!d->done())
@@ -177,10 +179,9 @@ Picture decodePicture(const Picture& pic, int w, int h, std::string* error) {
         if (error) *error = why;
         return {};
     }
-    Surface s(w, h, 0);
     QImage target = detail::wrap(s);
     QPainter p(&target);
-    p.drawImage(QRect(0, 0, w, h), img);
+    p.drawImage(QRect(0, 0, dw, dh), img);
     p.end();
     return Picture::fromSurface(std::move(s));
 }

@@ -550,8 +550,22 @@ void PictureBox::cls() {
 
 bool PictureBox::paintPicture(const Picture& p, float x, float y, float w, float h,
                               std::string* error) {
-    const bool ok =
-        tk::paintPicture(image(), p, roundEven(x), roundEven(y), roundEven(w), roundEven(h), error);
+    const int lx = roundEven(x), ly = roundEven(y), lw = roundEven(w), lh = roundEven(h);
+    if (!imageLive_ && !p.empty() && lw > 0 && lh > 0) {
+        // A box with no pixels yet gets them after the decode: a large photo's decode and the
+        // box's image never have to fit in memory at the same time.
+        const Surface ruler(1, 1, 0, deviceRatio());
+        const int x0 = ruler.edge(lx), y0 = ruler.edge(ly);
+        const int dw = ruler.edge(lx + lw) - x0, dh = ruler.edge(ly + lh) - y0;
+        if (dw <= 0 || dh <= 0) return true;
+        const QImage img = p.impl()->render(dw, dh, error);
+        if (img.isNull()) return false;
+        QImage target = detail::wrap(image());
+        QPainter(&target).drawImage(QRect(x0, y0, dw, dh), img);
+        paintChanged();
+        return true;
+    }
+    const bool ok = tk::paintPicture(image(), p, lx, ly, lw, lh, error);
     paintChanged();
     return ok;
 }
@@ -633,6 +647,10 @@ void BitBlt(PictureBox& dst, int x, int y, int w, int h, const PictureBox& src, 
 Label::Label(Container& parent, std::string name) : Control(parent, std::move(name), false) {}
 Shape::Shape(Container& parent, std::string name) : Control(parent, std::move(name), false) {}
 ImageCtl::ImageCtl(Container& parent, std::string name) : Control(parent, std::move(name), false) {}
+
+int ImageCtl::decodedWidth() const {
+    return cache && cache->pic == picture_ && !cache->decode ? cache->size.width() : 0;
+}
 
 bool imageShown(const ImageCtl& im) {
     if (im.unreadable() || im.picture().empty() || !im.stretch) return true;

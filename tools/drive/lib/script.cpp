@@ -12,6 +12,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 namespace tk::drive {
@@ -334,6 +335,12 @@ void Interpreter::addBuiltins() {
         Form& f = form(a[0]);
         if (!f.isShown()) throw ScriptError("form " + a[0] + " is not shown");
         if (!tk::drive::shot(f, a[1])) throw ScriptError("cannot write " + a[1]);
+    });
+    add("ratio", "ratio R", [=, this](const Args& a) {
+        nargs(a, 1, 1, "ratio");
+        const double r = std::strtod(a[0].c_str(), nullptr);
+        if (!(r >= 0 && r <= 8)) usage("ratio");
+        tk::setDeviceRatio(r);
     });
     add("wait", "wait MS", [=, this](const Args& a) {
         nargs(a, 1, 1, "wait");
