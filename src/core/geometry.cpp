@@ -1,8 +1,6 @@
 #include "core/geometry.h"
 
-#include "core/tilemod.h"
-#include "toolkit/numeric.h"
-#include "window/tlmain.h"
+#include "core/numeric.h"
 
 namespace geometry {
 
@@ -19,29 +17,9 @@ XY xyOfPos(int16_t pos, int16_t gridSize, int16_t tileW, int16_t tileH) {
 }
 
 int16_t posAt(float x, float y, int16_t gridSize, int16_t tileW, int16_t tileH) {
-    int col = x < float(tileW) ? 0 : tk::roundEven(x) / tileW;
-    int row = y < float(tileH) ? 0 : tk::roundEven(y) / tileH;
+    int col = x < float(tileW) ? 0 : num::roundEven(x) / tileW;
+    int row = y < float(tileH) ? 0 : num::roundEven(y) / tileH;
     return int16_t(gridSize * row + col);
 }
 
 } // namespace geometry
-
-void tlmain::GetCRfromPos(int16_t position) {
-    auto cr = geometry::crFromPos(position, tilemod.GridSize);
-    tilemod.FoundCol = cr.col;
-    tilemod.FoundRow = cr.row;
-}
-
-void tlmain::GetPosFromCR(int16_t c, int16_t r) {
-    tilemod.FoundPos = geometry::posFromCR(c, r, tilemod.GridSize);
-}
-
-void tlmain::Find_XY(int16_t position) {
-    auto xy = geometry::xyOfPos(position, tilemod.GridSize, tilemod.TileW, tilemod.TileH);
-    tilemod.FoundX = xy.x;
-    tilemod.FoundY = xy.y;
-}
-
-void tlmain::FindPos(float x, float y) {
-    tilemod.FoundPos = geometry::posAt(x, y, tilemod.GridSize, tilemod.TileW, tilemod.TileH);
-}

@@ -1,7 +1,7 @@
 #include "core/shuffle.h"
 
 #include "core/geometry.h"
-#include "toolkit/numeric.h"
+#include "core/numeric.h"
 
 #include <utility>
 
@@ -11,7 +11,7 @@ namespace {
 // Products are taken in double: a float product of a number just below 1 can round up to the
 // top of the range, which would give a step count or a piece that does not exist.
 int drawInt(Random& random, double scale, double offset) {
-    return tk::Int(double(random.next()) * scale + offset);
+    return num::Int(double(random.next()) * scale + offset);
 }
 
 enum Direction { None = -1, Up = 1, Down = 2, Left = 3, Right = 4 };
@@ -29,9 +29,9 @@ int opposite(int d) {
 
 int walkSteps(int16_t gridSize, float r) {
     const double v = double(r);
-    if (gridSize <= 3) return tk::Int(v * 25 + 10);
-    if (gridSize <= 6) return tk::Int(v * 85 + 60);
-    return tk::Int(v * 165 + 140);
+    if (gridSize <= 3) return num::Int(v * 25 + 10);
+    if (gridSize <= 6) return num::Int(v * 85 + 60);
+    return num::Int(v * 165 + 140);
 }
 
 WalkEnd walk(std::vector<TileRec>& board, int16_t gridSize, int16_t blankPos, Random& random,
@@ -43,7 +43,9 @@ WalkEnd walk(std::vector<TileRec>& board, int16_t gridSize, int16_t blankPos, Ra
     for (int step = 0; step <= m; ++step) {
         const geometry::ColRow cr = geometry::crFromPos(end.blankPos, gridSize);
         int16_t col = cr.col, row = cr.row;
-        const bool allowed[] = {false, row > 0, row<gridSize - 1, col> 0, col < gridSize - 1};
+        const bool canUp = row > 0, canDown = row < gridSize - 1;
+        const bool canLeft = col > 0, canRight = col < gridSize - 1;
+        const bool allowed[] = {false, canUp, canDown, canLeft, canRight};
         int d;
         do {
             d = drawInt(random, 4, 1);

@@ -1,5 +1,6 @@
 #include "core/geometry.h"
 #include "core/play.h"
+#include "core/rules.h"
 #include "core/tilemod.h"
 #include "window/tlmain.h"
 
@@ -32,45 +33,7 @@ void tlmain::tlrz_MouseDown(int, int, float x, float y) {
     }
 
     t.DragIndex = -1;
-    int16_t target = -1;
-    const int16_t col = t.FoundCol, row = t.FoundRow, n = t.GridSize;
-    auto consider = [&](int16_t c, int16_t r) {
-        GetPosFromCR(c, r);
-        if (t.FoundPos == t.BlankPos) target = t.FoundPos;
-    };
-    if (col > 0) consider(int16_t(col - 1), row);
-    if (col < n - 1) consider(int16_t(col + 1), row);
-    if (row > 0) consider(col, int16_t(row - 1));
-    if (row < n - 1) consider(col, int16_t(row + 1));
-
-    if (target >= 0) {
-        t.BlankPos = click;
-        const TileRec& piece = t.Board[size_t(click)];
-        Find_XY(target);
-        tk::BitBlt(tlrz, t.FoundX, t.FoundY, t.TileW + 1, t.TileH + 1, tlrz_s, piece.SrcX,
-                   piece.SrcY);
-        Find_XY(click);
-        tk::BitBlt(tlrz, t.FoundX, t.FoundY, t.TileW, t.TileH, tlblank, 0, 0);
-
-        TileRec& a = t.Board[size_t(target)];
-        TileRec& b = t.Board[size_t(click)];
-        if (a.HomePos == target) --t.RightCount;
-        if (b.HomePos == click) --t.RightCount;
-        t.TmpRec = a;
-        a = b;
-        b = t.TmpRec;
-        if (a.HomePos == target) ++t.RightCount;
-        if (b.HomePos == click) ++t.RightCount;
-        DrawLines();
-    }
-    endTest();
-}
-
-void tlmain::endTest() {
-    auto& t = tilemod;
-    if (t.RightCount != t.TileCount) return;
-    FrAnimate();
-    tlrz.setPictureFromImage(tlrz_s);
-    tlrz.refresh();
-    t.PuzzleOn = false;
+    const rules::Change c = rules::slide(t, click);
+    paintChange(c);
+    if (c.solved) t.PuzzleOn = false;
 }

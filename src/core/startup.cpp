@@ -1,4 +1,5 @@
 #include "core/tilemod.h"
+#include "toolkit/platform/files.h"
 #include "toolkit/platform/system.h"
 #include "window/tlmain.h"
 
@@ -15,6 +16,7 @@ void tlmain::Form_Load() {
 
     const std::string folder = tk::app::path().native();
     t.SavePath = folder + "/zolta.pzl";
+    tk::removeStaleTemporaries(t.SavePath); // past the instance check no other copy saves here
     t.LibPath = folder + "/lib";
     // Any name there, even a plain file, counts as the library and is left alone.
     std::error_code ec;

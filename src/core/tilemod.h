@@ -33,6 +33,9 @@ struct TileMod {
     uint32_t GridColor = GridWhite; // 0x00BBGGRR
     int16_t DragIndex = -1;
     std::string DragFrom; // "tlrz" or "pcs"
+    // The HomePos of the carried piece, taken at the pick-up. A drop whose origin no longer
+    // holds it belongs to a puzzle replaced meanwhile, and must not touch the new one.
+    int16_t DragPiece = -1;
     int16_t FoundPos = 0;
     int16_t FoundCol = 0;
     int16_t FoundRow = 0;

@@ -1,4 +1,5 @@
 #include "core/play.h"
+#include "core/rules.h"
 #include "core/tilemod.h"
 #include "drawing/boardfit.h"
 #include "savefile/pzlfile.h"
@@ -139,25 +140,11 @@ void tlmain::cb_load_Click() {
     // where the saved offsets point when nothing changed; when the grid size was changed after
     // the picture was opened, or the picture itself changed size, the saved offsets belong to a
     // board the picture no longer gets, and drawing from them would cut pieces out of place.
-    auto recut = [&](TileRec& r) {
-        if (r.HomePos < 0) return;
-        Find_XY(r.HomePos);
-        r.SrcX = t.FoundX;
-        r.SrcY = t.FoundY;
-    };
-    for (int16_t p = 0; p < t.TileCount; ++p) recut(t.Board[size_t(p)]);
-    for (TileRec& r : t.Tray) recut(r);
+    rules::cutFromHomes(t);
 
     tlrz.clearPicture();
     for (tk::Label* bar : {&tlfr_t, &tlfr_b, &tlfr_l, &tlfr_r}) bar->setVisible(false);
-    for (int16_t p = 0; p < t.TileCount; ++p) {
-        const TileRec& r = t.Board[size_t(p)];
-        Find_XY(p);
-        if ((t.GameType == 'S' && p == t.BlankPos) || (t.GameType == 'D' && r.HomePos < 0))
-            tk::BitBlt(tlrz, t.FoundX, t.FoundY, t.TileW, t.TileH, tlblank, 0, 0);
-        else
-            tk::BitBlt(tlrz, t.FoundX, t.FoundY, t.TileW, t.TileH, tlrz_s, r.SrcX, r.SrcY);
-    }
+    paintCells();
     if (t.GameType == 'D') {
         for (int i = 0; i < TraySlots; ++i) {
             drawTraySlot(i);

@@ -1,14 +1,13 @@
-// The game's number rules: floats round to nearest with halves to even; Int is floor.
+// The number rules as the toolkit and the forms use them, and the screen's twips.
 #pragma once
 
-#include <cmath>
-#include <cstdint>
+#include "core/numeric.h"
 
 namespace tk {
 
-inline int roundEven(double v) { return int(std::nearbyint(v)); }
-inline int16_t roundEven16(double v) { return int16_t(std::nearbyint(v)); }
-inline int Int(double v) { return int(std::floor(v)); }
+using num::Int;
+using num::roundEven;
+using num::roundEven16;
 
 constexpr int TwipsPerPixel = 15; // at the 96 dpi every layout figure assumes
 inline float twipsToPixels(float twips) { return float(roundEven(twips / TwipsPerPixel)); }

@@ -38,6 +38,7 @@ void applyMain(tlmain& f) {
     hideBox(f.tlpicfull, BoardPink);
     f.tlpicfull.setAutoSize(true);
     hideBox(f.pblib, BoardPink);
+    f.pblib.setFixedRatio(1); // its image is the library's BMP, stored at the board-fit size
 
     tk::PictureBox& slot0 = f.tlpcs.add(0);
     hideBox(slot0, BoardPink);

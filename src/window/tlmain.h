@@ -11,6 +11,10 @@
 #include <string>
 
 class tlmin;
+namespace rules {
+struct Change;
+struct Place;
+} // namespace rules
 
 class tlmain : public tk::Form {
 public:
@@ -47,6 +51,7 @@ public:
     void Form_MouseMove(int button, int shift, float x, float y) override;
     void Form_MouseUp(int button, int shift, float x, float y) override;
     void Form_CloseBox() override;
+    void Form_RatioChange() override;
 
     void cb_new_Click();
     void cb_lib_Click();
@@ -83,13 +88,22 @@ public:
 
     // Draws tray slot i from its Tray record (the piece, or the blank) and frames it.
     void drawTraySlot(int i);
+    // The outline in the grid colour that marks a tray slot.
+    void frameSlot(int i);
+
+    // Drawing what the rules changed (window/paint.cpp). paintChange shows a move, and on a
+    // solve the frame and the whole picture; paintPickUp lifts the piece at a place into tldrag
+    // at the pointer (x, y in the pressed control's pixels); paintCells draws every board cell
+    // from its record.
+    void paintChange(const rules::Change& c);
+    void paintPickUp(rules::Place from, float x, float y);
+    void paintCells();
 
 private:
     // The command bar, the board and (drag type) the grid size's tray slots, shown or hidden
     // together while the help panel or the full image stands in their place.
     void setPlayViewShown(bool shown);
     void boardPickUp(int16_t cell, float x, float y);
-    void endTest();
 };
 
 // The one main window, once created.

@@ -43,6 +43,20 @@ TEST_F(PuzzleSize, OpensOnThePresentSize) {
     }
 }
 
+// Behind each caption the options show the dialog's own grey, not the style's light button face.
+TEST_F(PuzzleSize, OptionsShowTheDialogsGrey) {
+    resize([&](rzfrm& d) {
+        for (int i = 0; i < 10; ++i) {
+            const tk::OptionButton& o = d.szopt(i);
+            // The top-right corner of the option lies clear of its mark and its caption.
+            EXPECT_EQ(tk::drive::screenPixel(d, o.x() + o.w() - 2, o.y() + 1),
+                      tk::rgb(128, 128, 128))
+                << "option " << i;
+        }
+    });
+    EXPECT_TRUE(opened_);
+}
+
 TEST_F(PuzzleSize, AppliesOnlyAChangedSize) {
     enum Close { Resize, Cancel, CloseBox };
     const struct {

@@ -1,6 +1,7 @@
 // A puzzle in play on the real main window, with the checks every play test makes.
 #pragma once
 
+#include "core/scripted_random.h"
 #include "core/tilemod.h"
 #include "drive/lib/drive.h"
 #include "support/game.h"
@@ -9,30 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <deque>
-#include <random>
 #include <string>
 #include <vector>
 
 namespace play_testing {
-
-// Uniform numbers from a seeded generator, after any scripted ones.
-class ScriptedRandom {
-public:
-    explicit ScriptedRandom(uint32_t seed = 1) : gen_(seed) {}
-    std::deque<float> first;
-    float operator()() {
-        if (!first.empty()) {
-            const float v = first.front();
-            first.pop_front();
-            return v;
-        }
-        return float(gen_() >> 8) / float(1 << 24);
-    }
-
-private:
-    std::mt19937 gen_;
-};
 
 constexpr int16_t Empty = -1;
 

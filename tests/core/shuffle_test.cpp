@@ -1,7 +1,7 @@
 #include "core/shuffle.h"
 
 #include "core/geometry.h"
-#include "core/play_fixture.h"
+#include "core/scripted_random.h"
 
 #include <gtest/gtest.h>
 

@@ -59,6 +59,18 @@ TEST_F(StartupFolder, PlainFileNamedLibIsLeftAlone) {
     EXPECT_TRUE(dialogs().shown.empty());
 }
 
+TEST_F(StartupFolder, StaleSaveTemporariesAreRemoved) {
+    std::ofstream(dir.path() / ".zolta.pzl.saving-qWeRty") << "a save cut short";
+    std::ofstream(dir.path() / "zolta.pzl") << "the save";
+    std::ofstream(dir.path() / "zolta.pzl.qWeRty") << "the player's";
+    tk::app::setPath(dir.path());
+    tlmain f;
+    f.load();
+    EXPECT_FALSE(fs::exists(dir.path() / ".zolta.pzl.saving-qWeRty"));
+    EXPECT_TRUE(fs::exists(dir.path() / "zolta.pzl"));
+    EXPECT_TRUE(fs::exists(dir.path() / "zolta.pzl.qWeRty"));
+}
+
 TEST_F(StartupFolder, LibraryThatCannotBeCreatedEndsWithAMessage) {
     // Nothing can be created under /proc, not even by root.
     tk::app::setPath("/proc/zolta-no-such-folder");

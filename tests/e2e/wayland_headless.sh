@@ -22,6 +22,8 @@ dir=$(mktemp -d)
 trap 'kill $(jobs -p) 2>/dev/null || true; sleep 0.2; kill -9 $(jobs -p) 2>/dev/null || true; rm -rf "$dir"' EXIT
 mkdir -m 700 "$dir/run"
 export XDG_RUNTIME_DIR="$dir/run"
+# A name of this run alone, so runs side by side never share a compositor.
+socket="zolta-wl-$$-$(basename "$dir")"
 fail() {
     echo "wayland: $*"
     echo "--- game (protocol left out)"
@@ -45,13 +47,13 @@ if [[ $clicks -eq 1 ]]; then
     backend=(--backend=x11-backend.so)
 fi
 # --debug lets weston-screenshooter take pictures of the screen.
-weston "${backend[@]}" --use-pixman --width=1024 --height=768 --socket=zolta-wl --idle-time=0 \
+weston "${backend[@]}" --use-pixman --width=1024 --height=768 --socket="$socket" --idle-time=0 \
     --no-config --debug >"$dir/weston.log" 2>&1 &
-wait_for 10 test -S "$XDG_RUNTIME_DIR/zolta-wl" || fail "weston did not start"
+wait_for 10 test -S "$XDG_RUNTIME_DIR/$socket" || fail "weston did not start"
 
 mkdir "$dir/game"
 cp "$ZOLTA_BINARY" "$dir/game/zolta"
-(env -u DISPLAY QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=zolta-wl WAYLAND_DEBUG=client \
+(env -u DISPLAY QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY="$socket" WAYLAND_DEBUG=client \
     "$dir/game/zolta" 2>"$dir/game.log") &
 game=$!
 # A buffer as large as the window: no decoration is drawn around it.
@@ -97,7 +99,7 @@ else
     }
     shot() { # the game's window on screen, to $1
         mkdir "$dir/shot"
-        (cd "$dir/shot" && WAYLAND_DISPLAY=zolta-wl weston-screenshooter) ||
+        (cd "$dir/shot" && WAYLAND_DISPLAY="$socket" weston-screenshooter) ||
             fail "weston-screenshooter failed"
         convert "$dir"/shot/*.png -crop "806x606+$ox+$oy" +repage "$1"
         rm -rf "$dir/shot"

@@ -1,5 +1,6 @@
 // The open-image dialog: what it offers, what it refuses and with which words, asking again
 // after each refusal; and the "Open Image" command that puts the accepted picture in play.
+#include "drive/lib/drive.h"
 #include "library/openpic.h"
 #include "support/game.h"
 
@@ -43,6 +44,24 @@ TEST_F(OpenImage, AcceptsAPictureOutsideTheLibrary) {
     EXPECT_TRUE(d.cancelError);
     EXPECT_EQ(d.flags, 7172);
     EXPECT_TRUE(dialogs().shown.empty());
+}
+
+// The real dialog, as the player reads it: its one entry in the words given, listing the
+// pictures of the three kinds and nothing else.
+TEST_F(OpenImage, TheRealDialogShowsItsEntryOnceAndListsThePictures) {
+    for (const char* name : {"a.jpg", "b.gif", "c.bmp", "d.txt", "e.png"}) photo(name);
+    tk::setDialogProvider(nullptr);
+    bool looked = false;
+    tk::drive::onNextFileDialog(photos(), [&](const tk::drive::FileDialogView& v) {
+        looked = true;
+        EXPECT_EQ(v.filters, std::vector<std::string>{"Graphic Files(*.jpg;*.gif;*.bmp)"});
+        EXPECT_EQ(v.names, (std::vector<std::string>{"a.jpg", "b.gif", "c.bmp"}));
+    });
+    f().cb_new_Click();
+    tk::setDialogProvider(&dialogs());
+    EXPECT_TRUE(looked);
+    EXPECT_EQ(tilemod.DlgFile, "");
+    EXPECT_TRUE(tilemod.PicPath.empty());
 }
 
 TEST_F(OpenImage, CancelLeavesNoChoiceAndKeepsTheLastTitle) {

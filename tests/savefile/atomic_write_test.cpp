@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -18,6 +19,7 @@
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -194,6 +196,29 @@ TEST_P(AtomicWrite, FullDiskKeepsTheOldFile) {
     expectOldSaveAlone();
 }
 
+// The disk fills part way through the write, after some bytes went in: the system's reason is
+// still the one given. Small saves fill the first page; large ones go past the buffers.
+TEST_P(AtomicWrite, DiskFullPartWaySaysWhy) {
+    mountTmpfs();
+    if (IsSkipped()) return;
+    writeOldSave();
+    for (const std::size_t size : {std::size_t(6000), std::size_t(256 * 1024)}) {
+        const fs::path filler = dir() / "filler";
+        struct statvfs free {};
+        ASSERT_EQ(::statvfs(dir().c_str(), &free), 0);
+        const std::size_t page = free.f_bsize, room = free.f_bavail * free.f_bsize;
+        ASSERT_GT(room, page);
+        testing_support::writeBytes(filler, Bytes(room - page, 0)); // one page stays free
+        ASSERT_LT(page, size);
+        const auto error = tk::writeFileAtomic(target(), Bytes(size, 0x5A));
+        EXPECT_EQ(errorText(error), "The file " + quoted(target()) +
+                                        " could not be written: No space left on device.")
+            << size << " bytes";
+        fs::remove(filler);
+        expectOldSaveAlone();
+    }
+}
+
 // In a child: a file may grow to `bytes` and no further.
 void limitFileSize(rlim_t bytes) {
     rlimit limit{};
@@ -246,14 +271,30 @@ TEST_P(AtomicWrite, UnwritableFolderKeepsTheOldFile) {
     expectOldSaveAlone();
 }
 
-// A killed writer may leave its half-written temporary file; the save itself is untouched and
-// the next save still works.
+// Whether a name is that of a temporary of `target`: a leading dot, the name, a fixed marker and
+// six letters.
+bool isTemporaryOf(const std::string& name, const fs::path& target) {
+    const std::string stem = "." + target.filename().string() + ".saving-";
+    return name.size() == stem.size() + 6 && name.starts_with(stem) &&
+           std::all_of(name.begin() + std::ptrdiff_t(stem.size()), name.end(),
+                       [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
+}
+
+// A killed writer may leave its half-written temporary file, under a name no player gives a
+// file; the save itself is untouched, the next start removes the temporary, and the next save
+// still works.
 void expectSurvivedKill(const fs::path& target, const Bytes& oldSave) {
     expectSameFile(target, oldSave);
     std::string leftovers;
     for (const auto& name : namesIn(target.parent_path()))
-        if (name != target.filename()) leftovers += name + " ";
+        if (name != target.filename()) {
+            leftovers += name + " ";
+            EXPECT_TRUE(isTemporaryOf(name, target)) << "left behind: " << name;
+        }
     testing::Test::RecordProperty("leftovers", leftovers);
+    EXPECT_FALSE(leftovers.empty()); // killed mid-way, the writer had its temporary
+    tk::removeStaleTemporaries(target);
+    EXPECT_EQ(namesIn(target.parent_path()), std::vector<std::string>{target.filename()});
 
     const Bytes next = bytesOf("the next save");
     EXPECT_EQ(tk::writeFileAtomic(target, next), std::nullopt);
@@ -324,6 +365,38 @@ INSTANTIATE_TEST_SUITE_P(Names, AtomicWrite,
                          testing::Values(Names{"Utf8", "saves", "zolta.pzl"},
                                          Names{"NotUtf8", "saves-\xe9", "zolta-\xff\xfe.pzl"}),
                          [](const testing::TestParamInfo<Names>& p) { return p.param.label; });
+
+// Start-up removes the temporaries a killed save left, and nothing that merely looks like one.
+TEST(StaleTemporaries, OnlyThoseOfTheExactFormGo) {
+    TempDir tmp;
+    const fs::path target = tmp.path() / "zolta.pzl";
+    const std::vector<std::string> stale = {".zolta.pzl.saving-abcDEF", ".zolta.pzl.saving-ZZZZZZ"};
+    const std::vector<std::string> kept = {
+        "zolta.pzl",
+        "zolta.pzl.abcDEF",          // Qt's own temporaries were named so; a player may be too
+        "zolta.pzl.saving-abcDEF",   // no leading dot
+        ".zolta.pzl.saving-abcDE",   // five letters
+        ".zolta.pzl.saving-abcDEFG", // seven
+        ".zolta.pzl.saving-abc1EF",  // not only letters
+        ".zolta.pzl.saving-abc.EF",
+        ".zolta.pzl.saving_abcDEF", // another marker
+        ".other.pzl.saving-abcDEF", // another file's
+        ".TL_cat.jpg.saving-abcDEF",
+    };
+    for (const auto& name : stale) testing_support::writeBytes(tmp.path() / name, bytesOf("x"));
+    for (const auto& name : kept) testing_support::writeBytes(tmp.path() / name, bytesOf("x"));
+    fs::create_directory(tmp.path() / ".zolta.pzl.saving-folder"); // not a file
+    fs::create_symlink(tmp.path() / "zolta.pzl", tmp.path() / ".zolta.pzl.saving-linked");
+
+    tk::removeStaleTemporaries(target);
+
+    std::vector<std::string> expected = kept;
+    expected.push_back(".zolta.pzl.saving-folder");
+    expected.push_back(".zolta.pzl.saving-linked");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(namesIn(tmp.path()), expected);
+    tk::removeStaleTemporaries(tmp.path() / "missing-folder" / "zolta.pzl"); // no folder: nothing
+}
 
 class FileRefusal : public testing::Test {
 protected:

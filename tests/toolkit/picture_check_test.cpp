@@ -193,32 +193,64 @@ TEST(PictureCheck, JpegKindsTheDecoderCannotReadAreNamed) {
 TEST(PictureCheck, ProgressiveJpegCostsAreBounded) {
     // A small picture stands in for a large one by lowering the limits.
     const Bytes prog = fixtureBytes("quad_progressive.jpg"); // 12 blocks, 10 scans
-    Limits fewBlocks;
-    fewBlocks.progressiveBlocks = 11;
-    EXPECT_NE(check(prog, fewBlocks).problem.find("too large to decode quickly"),
+    Limits littleMemory;
+    littleMemory.jpegMemory = 11 * 128;
+    EXPECT_NE(check(prog, littleMemory).problem.find("more than the game has memory"),
               std::string::npos);
     Limits fewScans;
     fewScans.jpegScans = 9;
     EXPECT_NE(check(prog, fewScans).problem.find("more than 9 passes"), std::string::npos);
     Limits littleWork;
-    littleWork.progressiveScanWork = 12 * 5;
+    littleWork.jpegVisitsPerBlock = 3;
     EXPECT_NE(check(prog, littleWork).problem.find("too many passes"), std::string::npos);
-    Limits fewBytes;
-    fewBytes.progressiveBytes = 200;
-    EXPECT_NE(check(prog, fewBytes).problem.find("more picture data"), std::string::npos);
     EXPECT_TRUE(check(prog).ok());
 }
 
-TEST(PictureCheck, LargeBaselinePhotoPassesAndItsProgressiveTwinDoesNot) {
+TEST(PictureCheck, LargePhotosPassWhateverTheirFileSize) {
     auto grey = [](int, int) { return 0x808080u; };
-    const Bytes baseline = jpegmaker::flatBlocks(8000, 6000, grey);
-    const Verdict v = check(baseline);
-    EXPECT_TRUE(v.ok()) << v.problem;
-    EXPECT_EQ(v.facts.width, 8000);
-    EXPECT_EQ(v.facts.height, 6000);
-    // 48 megapixels of coefficients would be 288 MB.
-    EXPECT_NE(check(jpegmaker::flatBlocks(8000, 6000, grey, 0, 4)).problem.find("progressive"),
+    for (int scans : {1, 4}) {
+        const Verdict v = check(jpegmaker::flatBlocks(8000, 6000, grey, 0, scans));
+        EXPECT_TRUE(v.ok()) << scans << " scans: " << v.problem;
+        EXPECT_EQ(v.facts.width, 8000);
+        EXPECT_EQ(v.facts.height, 6000);
+    }
+    // 10000 x 10000 at 4:4:4 in 100 scans: 4.7 million blocks visited 100 times.
+    EXPECT_NE(check(jpegmaker::flatBlocks(10000, 10000, grey, 0, 100)).problem.find("passes"),
               std::string::npos);
+    // Coded data as dense as flat blocks get: a new colour in every block.
+    uint32_t seed = 1;
+    auto noise = [&](int, int) { return seed = seed * 1664525u + 1013904223u, seed >> 8; };
+    const Bytes dense = jpegmaker::flatBlocks(4000, 4000, noise);
+    EXPECT_TRUE(check(dense).ok()) << check(dense).problem;
+    const std::string mate = "/usr/share/backgrounds/mate/abstract/Elephants_5640x3172.jpg";
+    if (std::ifstream f(mate, std::ios::binary); f) {
+        const Bytes b(std::istreambuf_iterator<char>(f), {});
+        const Verdict v = check(b);
+        EXPECT_TRUE(v.ok()) << v.problem;
+        EXPECT_TRUE(v.facts.progressive);
+    }
+}
+
+TEST(PictureCheck, AJpegWithoutAMarkerWhereOneMustBeIsDamagedAtOnce) {
+    const Bytes jpeg = fixtureBytes("quad.jpg");
+    size_t sos = 0;
+    for (size_t i = 2; i + 1 < jpeg.size(); ++i)
+        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xDA) sos = i;
+    ASSERT_NE(sos, 0u);
+    // Zeros after the tables, where the next marker must be; and zeros as the coded data of
+    // the scan, running on far past what its 12 blocks can hold.
+    const size_t sosEnd = sos + 2 + (size_t(jpeg[sos + 2]) << 8 | jpeg[sos + 3]);
+    for (size_t cut : {sos, sosEnd}) {
+        Bytes b(jpeg.begin(), jpeg.begin() + long(cut));
+        b.resize(b.size() + (1u << 20), 0);
+        const Verdict v = check(b);
+        EXPECT_NE(v.problem.find("damaged"), std::string::npos) << cut << ": " << v.problem;
+    }
+    // Stray bytes between two segments.
+    Bytes stray = jpeg;
+    const long app0End = 4 + (long(jpeg[4]) << 8 | jpeg[5]);
+    stray.insert(stray.begin() + app0End, {0x00, 0x12});
+    EXPECT_NE(check(stray).problem.find("a marker is missing"), std::string::npos);
 }
 
 // A BMP of w × h at 8 bits whose RLE stream is `rle`.
@@ -268,10 +300,6 @@ TEST(PictureCheck, StreamsThatOnlyMarkTimeAreRefused) {
     for (int i = 0; i < 1000; ++i) rle.insert(rle.end(), {0, 2, 0, 0});
     rle.insert(rle.end(), {0, 1});
     EXPECT_NE(check(rleBmp(4, 2, rle)).problem.find("far too long"), std::string::npos);
-    Limits smallGif;
-    smallGif.gifBytes = 60;
-    EXPECT_NE(check(fixtureBytes("quad.gif"), smallGif).problem.find("more picture data"),
-              std::string::npos);
 }
 
 TEST(PictureCheck, BmpHeadersTheDecoderWouldMisreadAreRefused) {
@@ -296,9 +324,8 @@ TEST(PictureCheck, BmpHeadersTheDecoderWouldMisreadAreRefused) {
     }
 }
 
-// Qt keeps every comment, EXIF, XMP and colour profile segment in memory (comments twice more
-// as text): a file of 63 MB of comments took 319 MB before a pixel was decoded. Other segments
-// are only skipped.
+// Comments, EXIF, XMP and colour profiles are passed over, not read, but a file of nothing
+// else would still be walked segment by segment.
 TEST(PictureCheck, CommentsAndCameraDataAreBounded) {
     const Bytes jpeg = fixtureBytes("quad.jpg");
     // quad.jpg with `count` segments of marker `m` of 100 bytes each after its start.
@@ -312,18 +339,12 @@ TEST(PictureCheck, CommentsAndCameraDataAreBounded) {
         return b;
     };
     Limits lim;
-    lim.jpegCommentBytes = 300;
-    lim.jpegMetadataBytes = 1000;
+    lim.extraBytes = check(jpeg).ok() ? 1000 + 600 : 0; // quad.jpg's own tables take under 600
     const struct {
         uint8_t marker;
         int count;
         bool ok;
-    } cases[] = {
-        {0xFE, 3, true},   {0xFE, 4, false},  // comments
-        {0xE1, 10, true},  {0xE1, 11, false}, // EXIF and XMP
-        {0xE2, 11, false},                    // colour profiles
-        {0xED, 100, true}, {0xE0, 100, true}  // Photoshop and JFIF segments are only skipped
-    };
+    } cases[] = {{0xFE, 9, true}, {0xFE, 17, false}, {0xE1, 9, true}, {0xE2, 17, false}};
     for (const auto& c : cases) {
         const Verdict v = check(with(c.marker, c.count), lim);
         EXPECT_EQ(v.ok(), c.ok) << std::hex << int(c.marker) << " x" << std::dec << c.count;
@@ -331,11 +352,6 @@ TEST(PictureCheck, CommentsAndCameraDataAreBounded) {
             EXPECT_NE(v.problem.find("comments and camera data"), std::string::npos) << v.problem;
         }
     }
-    // APP1 and APP2 share their budget.
-    Bytes both = with(0xE1, 6);
-    const Bytes icc = with(0xE2, 5);
-    both.insert(both.begin() + 2, icc.begin() + 2, icc.begin() + 2 + 5 * 104);
-    EXPECT_FALSE(check(both, lim).ok());
 }
 
 // A GIF of w × h whose first frame is fw × fh at (left, top) with one pixel of data; `control`,
@@ -387,14 +403,14 @@ TEST(PictureCheck, GifFramesQtWouldMishandleAreRefused) {
         // A frame to be put back is saved: the screen and the frame both count.
         {"put back, 12 + 12 megapixels",
          gif(4000, 3000, true, 0, 0, 4000, 3000, false, control(3, false)), nullptr},
-        {"put back, 24 + 1 megapixels",
-         gif(6000, 4000, true, 0, 0, 1000, 1000, false, control(3, false)),
+        {"put back, 30 + 3 megapixels",
+         gif(6000, 5000, true, 0, 0, 2000, 1500, false, control(3, false)),
          "more than the game can open"},
         // A see-through picture is converted while Qt still holds it: both count.
         {"see-through, 12 megapixels",
          gif(4000, 3000, true, 0, 0, 4000, 3000, false, control(0, true)), nullptr},
-        {"see-through, 13 megapixels",
-         gif(4000, 3250, true, 0, 0, 4000, 3250, false, control(0, true)),
+        {"see-through, 16.5 megapixels",
+         gif(4000, 4125, true, 0, 0, 4000, 4125, false, control(0, true)),
          "more than the game can open"},
         {"put back, then not",
          gif(6000, 4000, true, 0, 0, 6000, 4000, false,

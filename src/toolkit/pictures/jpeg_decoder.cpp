@@ -40,6 +40,7 @@ struct Decoder {
     std::vector<uint8_t> exif; // the first EXIF segment, "Exif\0\0" and on
     QImage out;
     std::vector<JSAMPLE> row;
+    jpeg_progress_mgr progress{};
     bool created = false;
     bool outOfMemory = false;
 
@@ -55,6 +56,16 @@ struct Decoder {
             jpeg_create_decompress(&d);
             d.client_data = this;
             created = true;
+            // The same bounds as the byte check, kept by libjpeg itself as well, in case the
+            // file is not what was checked: its working memory (past it, libjpeg would want a
+            // backing store and fails instead), and its number of scans.
+            const piccheck::Limits lim;
+            d.mem->max_memory_to_use = long(lim.jpegMemory);
+            progress.progress_monitor = [](j_common_ptr c) {
+                auto* dc = reinterpret_cast<j_decompress_ptr>(c);
+                if (dc->input_scan_number > piccheck::Limits{}.jpegScans) c->err->error_exit(c);
+            };
+            d.progress = &progress;
         }
     }
     ~Decoder() {

@@ -27,7 +27,7 @@ struct PixelsImpl : Picture::Impl {
     Surface s;
     QImage render(int rw, int rh, std::string*) const override {
         QImage src = detail::wrap(s);
-        if (rw == s.width() && rh == s.height()) return src.copy();
+        if (rw == s.deviceWidth() && rh == s.deviceHeight()) return src.copy();
         return src.scaled(rw, rh, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
     void draw(QPainter& p, const QRectF& r) const override { p.drawImage(r, detail::wrap(s)); }
@@ -107,11 +107,15 @@ Picture Picture::asset(const std::string& name, int w, int h) {
 bool paintPicture(Surface& dst, const Picture& pic, int x, int y, int w, int h,
                   std::string* error) {
     if (pic.empty() || w <= 0 || h <= 0) return true;
-    QImage img = pic.impl()->render(w, h, error);
+    // Decoded for the device pixels the rectangle covers, so a HiDPI board is sharp.
+    const int x0 = dst.edge(x), y0 = dst.edge(y);
+    const int dw = dst.edge(x + w) - x0, dh = dst.edge(y + h) - y0;
+    if (dw <= 0 || dh <= 0) return true;
+    QImage img = pic.impl()->render(dw, dh, error);
     if (img.isNull()) return false;
     QImage target = detail::wrap(dst);
     QPainter p(&target);
-    p.drawImage(QRect(x, y, w, h), img);
+    p.drawImage(QRect(x0, y0, dw, dh), img);
     return true;
 }
 

@@ -27,20 +27,18 @@ std::string megabytes(uint64_t bytes) {
     return std::to_string((bytes + (1u << 20) - 1) >> 20) + " MB";
 }
 
-std::string tooMuchData(uint64_t cap) {
-    return "the file holds more picture data (over " + megabytes(cap) +
-           ") than the game can decode quickly";
-}
-
 std::string tooMuchExtra(uint64_t cap) {
     return "the file holds more comments and camera data (over " + megabytes(cap) +
            ") than a picture needs";
 }
 
-// Sequential reads through a small buffer; positions count from the start of the file.
+const char* const Overlong = "its coded data runs on far past what the picture can hold";
+
+// Sequential reads through a small buffer; positions count from the start of the file. What
+// is passed over is sought, not read.
 class Bytes {
 public:
-    explicit Bytes(Input& in) : in_(in), buf_(64 * 1024) {}
+    explicit Bytes(Input& in) : in_(in), buf_(16 * 1024) {}
 
     uint64_t pos() const { return base_ + at_; }
 
@@ -58,31 +56,32 @@ public:
         return true;
     }
     bool skip(uint64_t n) {
-        while (n > 0) {
-            if (at_ == end_ && !fill()) return false;
-            const std::size_t k = std::size_t(std::min<uint64_t>(n, end_ - at_));
-            at_ += k, n -= k;
+        if (n <= end_ - at_) {
+            at_ += std::size_t(n);
+            return true;
         }
+        n -= end_ - at_;
+        base_ += end_;
+        at_ = end_ = 0;
+        if (!in_.skip(n)) return false;
+        base_ += n;
         return true;
     }
-    // Moves to the next 0xFF byte and takes it; false at the end of the file.
-    bool toNextFF() {
+    // Moves to the next 0xFF byte and takes it. Found; the end of the file; or none before
+    // the position `limit`.
+    enum Search { Found, End, Beyond };
+    Search toNextFF(uint64_t limit) {
         for (;;) {
-            if (at_ == end_ && !fill()) return false;
-            const void* ff = std::memchr(buf_.data() + at_, 0xFF, end_ - at_);
+            if (pos() >= limit) return Beyond;
+            if (at_ == end_ && !fill()) return End;
+            const std::size_t span = std::size_t(std::min<uint64_t>(end_ - at_, limit - pos()));
+            const void* ff = std::memchr(buf_.data() + at_, 0xFF, span);
             if (ff) {
                 at_ = std::size_t(static_cast<const uint8_t*>(ff) - buf_.data()) + 1;
-                return true;
+                return Found;
             }
-            at_ = end_;
+            at_ += span;
         }
-    }
-    // The rest of the file, counted but not kept; stops counting past `cap`.
-    uint64_t restUpTo(uint64_t cap) {
-        uint64_t n = end_ - at_;
-        at_ = end_;
-        while (n < cap && fill()) n += end_, at_ = end_;
-        return n;
     }
 
     // Up to n of the next bytes without taking them.
@@ -135,28 +134,36 @@ Verdict checkJpeg(Bytes& in, const Limits& lim) {
     Facts& f = v.facts;
     f.kind = Kind::Jpeg;
     std::vector<Component> comps;
-    uint64_t blocks = 0, scanWork = 0, comments = 0, metadata = 0;
+    uint64_t blocks = 0, visits = 0, extra = 0;
     bool sof = false;
     int pending = -1; // a marker found at the end of a scan's coded data
-    uint64_t cap = lim.jpegBytes;
     std::array<uint8_t, 2 + 255 * 3 + 6> seg{};
 
     for (;;) {
         int m = pending;
         pending = -1;
         if (m < 0) {
-            // Stray bytes before a marker are skipped, as the decoder does.
-            if (!in.toNextFF()) return v.problem = Incomplete, v;
+            // Every segment is followed at once by the next marker (0xFF may be repeated as
+            // fill). Anything else is damage, and searching on for a marker would walk the
+            // whole file.
+            const int b = in.get();
+            if (b < 0) return v.problem = Incomplete, v;
+            if (b != 0xFF) return v.problem = damaged("a marker is missing"), v;
             do m = in.get();
             while (m == 0xFF);
             if (m < 0) return v.problem = Incomplete, v;
         }
         if (m == 0xD9) { // end of picture
             if (f.scans == 0) v.problem = NoPicture;
+            // Judged once all scans are counted: a file of too many says so first.
+            else if (visits > lim.jpegVisitsPerBlock * blocks)
+                v.problem = "it is a progressive JPEG built of too many passes over its picture "
+                            "to decode quickly";
             return v;
         }
         if (m == 0xD8) return v.problem = damaged("it starts twice"), v;
-        if (m == 0x00 || m == 0x01 || (m >= 0xD0 && m <= 0xD7)) continue; // no length
+        if (m == 0x00) return v.problem = damaged("a marker is missing"), v;
+        if (m == 0x01 || (m >= 0xD0 && m <= 0xD7)) continue; // no length
         uint8_t len[2];
         if (!in.read(len, 2)) return v.problem = Incomplete, v;
         const int length = be16(len);
@@ -181,11 +188,12 @@ Verdict checkJpeg(Bytes& in, const Limits& lim) {
             f.width = be16(&seg[3]);
             const int n = seg[5];
             f.progressive = m == 0xC2 || m == 0xCA;
-            if (f.progressive) cap = lim.progressiveBytes;
             if (f.width == 0 || f.height == 0)
                 return v.problem = damaged("its size is zero or left unstated"), v;
             if (!(n == 1 || n == 3 || n == 4) || body != 6 + 3 * n)
                 return v.problem = damaged("it has an unusable number of colour channels"), v;
+            if (uint64_t(f.width) * uint64_t(f.height) > lim.pixels)
+                return v.problem = tooLarge(f.width, f.height), v;
             int hmax = 1, vmax = 1;
             for (int i = 0; i < n; ++i) {
                 const int hs = seg[6 + 3 * i + 1] >> 4, vs = seg[6 + 3 * i + 1] & 15;
@@ -200,12 +208,12 @@ Verdict checkJpeg(Bytes& in, const Limits& lim) {
                 c.blocks = ceilDiv(bw, c.h) * c.h * ceilDiv(bh, c.v) * c.v;
                 blocks += c.blocks;
             }
-            if (f.progressive && blocks > lim.progressiveBlocks)
+            // The coefficients a progressive decode keeps, 64 of 2 bytes a block.
+            if (f.progressive && blocks * 128 > lim.jpegMemory)
                 return v.problem = "it is a progressive JPEG of " + size(f.width, f.height) +
-                                   ", too large to decode quickly (saved as a standard JPEG "
-                                   "it would open)",
+                                   ", more than the game has memory to decode (saved as a "
+                                   "standard JPEG it would open)",
                        v;
-            if (blocks > lim.jpegBlocks) return v.problem = tooLarge(f.width, f.height), v;
             continue;
         }
 
@@ -214,27 +222,30 @@ Verdict checkJpeg(Bytes& in, const Limits& lim) {
             if (body < 1 || body > int(seg.size())) return v.problem = damaged("bad scan"), v;
             if (!in.read(seg.data(), std::size_t(body))) return v.problem = Incomplete, v;
             const int n = seg[0];
-            if (n < 1 || n > 4 || body < 1 + 2 * n + 3) return v.problem = damaged("bad scan"), v;
+            if (n < 1 || n > 4 || body != 1 + 2 * n + 3) return v.problem = damaged("bad scan"), v;
             if (++f.scans > lim.jpegScans)
                 return v.problem = "it is a progressive JPEG built of more than " +
                                    std::to_string(lim.jpegScans) +
                                    " passes, too many to decode quickly",
                        v;
+            uint64_t scanBlocks = 0;
             for (int i = 0; i < n; ++i) {
                 auto c = std::find_if(comps.begin(), comps.end(),
                                       [&](const Component& k) { return k.id == seg[1 + 2 * i]; });
                 if (c == comps.end()) return v.problem = damaged("a scan names no channel"), v;
-                scanWork += c->blocks;
+                scanBlocks += c->blocks;
             }
-            if (f.progressive && scanWork > lim.progressiveScanWork)
-                return v.problem = "it is a progressive JPEG built of too many passes over a "
-                                   "large picture to decode quickly",
-                       v;
+            visits += scanBlocks;
+            const int ss = f.progressive ? seg[1 + 2 * n] : 0;
+            const int se = f.progressive ? seg[2 + 2 * n] : 63;
+            if (ss > 63 || se > 63 || se < ss) return v.problem = damaged("bad scan"), v;
+            const uint64_t limit = in.pos() + mostScanBytes(scanBlocks, ss, se);
             // The coded data runs to the next marker other than a restart; 0xFF 0x00 is a
             // stuffed data byte.
             for (;;) {
-                if (!in.toNextFF()) return v.problem = Incomplete, v;
-                if (in.pos() > cap) return v.problem = tooMuchData(cap), v;
+                const Bytes::Search s = in.toNextFF(limit);
+                if (s == Bytes::End) return v.problem = Incomplete, v;
+                if (s == Bytes::Beyond) return v.problem = damaged(Overlong), v;
                 int b = in.get();
                 while (b == 0xFF) b = in.get();
                 if (b < 0) return v.problem = Incomplete, v;
@@ -243,26 +254,24 @@ Verdict checkJpeg(Bytes& in, const Limits& lim) {
                 break;
             }
         } else {
-            if (m == 0xFE && (comments += uint64_t(body)) > lim.jpegCommentBytes)
-                return v.problem = tooMuchExtra(lim.jpegCommentBytes), v;
-            if ((m == 0xE1 || m == 0xE2) && (metadata += uint64_t(body)) > lim.jpegMetadataBytes)
-                return v.problem = tooMuchExtra(lim.jpegMetadataBytes), v;
+            // Tables are a few hundred bytes; the rest is comments and camera data.
+            if ((extra += uint64_t(body)) > lim.extraBytes)
+                return v.problem = tooMuchExtra(lim.extraBytes), v;
             if (!in.skip(uint64_t(body))) return v.problem = Incomplete, v;
         }
-        if (in.pos() > cap) return v.problem = tooMuchData(cap), v;
     }
 }
 
 // ---- GIF ----
 
-// Skips data sub-blocks up to their terminator; says why it could not.
-std::string skipSubBlocks(Bytes& in, uint64_t cap) {
+// Skips data sub-blocks up to their terminator, no further than `limit`; says why it could not.
+std::string skipSubBlocks(Bytes& in, uint64_t limit, const std::string& beyond) {
     for (;;) {
         const int n = in.get();
         if (n < 0) return Incomplete;
         if (n == 0) return {};
         if (!in.skip(uint64_t(n))) return Incomplete;
-        if (in.pos() > cap) return tooMuchData(cap);
+        if (in.pos() > limit) return beyond;
     }
 }
 
@@ -278,6 +287,7 @@ Verdict checkGif(Bytes& in, const Limits& lim) {
     // From the last frame control block: the first frame is to be put back after it is shown
     // (so the decoder saves what it covers), or it is see-through.
     bool restore = false, transparent = false;
+    const uint64_t extraEnd = in.pos() + lim.extraBytes;
     for (;;) {
         const int b = in.get();
         if (b < 0) return v.problem = Incomplete, v;
@@ -295,7 +305,7 @@ Verdict checkGif(Bytes& in, const Limits& lim) {
                 if (packed < 0 || !in.skip(uint64_t(n - 1))) return v.problem = Incomplete, v;
                 if (label == 0xF9) restore = ((packed >> 2) & 7) == 3, transparent = packed & 1;
             }
-            v.problem = skipSubBlocks(in, lim.gifBytes);
+            v.problem = skipSubBlocks(in, extraEnd, tooMuchExtra(lim.extraBytes));
             if (!v.ok()) return v;
             continue;
         }
@@ -328,10 +338,12 @@ Verdict checkGif(Bytes& in, const Limits& lim) {
         // A see-through picture is converted once decoded, while the decoder still holds it,
         // so for a moment there are two.
         if (transparent) px += screenPx;
-        if (px > lim.fullDecodePixels)
+        if (px > lim.fullDecodePixels || screenPx > lim.pixels)
             return v.problem = tooLarge(std::max(f.width, fw), std::max(f.height, fh)), v;
-        // Only the first frame is shown; it must be whole.
-        v.problem = skipSubBlocks(in, lim.gifBytes);
+        // Only the first frame is shown; it must be whole. Its codes are at most 12 bits a
+        // pixel, with room for an encoder that clears its table often.
+        const uint64_t most = uint64_t(fw) * uint64_t(fh) * 3 + 65536;
+        v.problem = skipSubBlocks(in, in.pos() + most, damaged(Overlong));
         return v;
     }
 }
@@ -342,8 +354,12 @@ Verdict checkGif(Bytes& in, const Limits& lim) {
 // outside its rows or reading past the end of the file.
 std::string walkRle(Bytes& in, int bpp, int w, int h, bool& holes) {
     const std::string outside = damaged("its pixel runs reach outside the picture");
+    // Encoders (ImageMagick's among them) may run pixels on into a row's padding, up to the
+    // row's stored width; what lies past the picture's width is dropped.
+    const int stored = int((uint64_t(w) * uint64_t(bpp) + 31) / 32 * 32 / uint64_t(bpp));
     uint64_t written = 0;
     int x = 0, y = 0;
+    auto put = [&](int n) { written += uint64_t(std::min(x + n, w) - std::min(x, w)), x += n; };
     // Even a wasteful encoder needs at most a few bytes a pixel; more is a stream that only
     // marks time.
     const uint64_t start = in.pos(), most = 4 * uint64_t(w) * uint64_t(h) + 4 * uint64_t(h) + 16;
@@ -353,8 +369,8 @@ std::string walkRle(Bytes& in, int bpp, int w, int h, bool& holes) {
         if (b < 0) return Incomplete;
         if (b > 0) { // a run of one value (two alternating for RLE4)
             if (in.get() < 0) return Incomplete;
-            if (x + b > w) return outside;
-            x += b, written += uint64_t(b);
+            if (x + b > stored) return outside;
+            put(b);
             continue;
         }
         const int c = in.get();
@@ -369,10 +385,10 @@ std::string walkRle(Bytes& in, int bpp, int w, int h, bool& holes) {
             if (x + dx > w || y + dy >= h) return outside;
             x += dx, y += dy;
         } else { // c literal pixels, padded to a 16-bit boundary
-            if (x + c > w) return outside;
+            if (x + c > stored) return outside;
             uint64_t n = bpp == 8 ? uint64_t(c) : uint64_t(c + 1) / 2;
             if (!in.skip(n + (n & 1))) return Incomplete;
-            x += c, written += uint64_t(c);
+            put(c);
         }
     }
     holes = written < uint64_t(w) * uint64_t(h);
@@ -414,7 +430,7 @@ Verdict checkBmp(Bytes& in, const Limits& lim) {
     h = h < 0 ? -h : h;
     if (w <= 0 || h == 0) return v.problem = damaged("its size is zero or negative"), v;
     if (f.topDown && f.rle) return v.problem = damaged("a compressed picture stored top down"), v;
-    if (uint64_t(w) * uint64_t(h) > lim.fullDecodePixels)
+    if (uint64_t(w) * uint64_t(h) > std::min(lim.pixels, lim.fullDecodePixels))
         return v.problem = tooLarge(uint64_t(w), uint64_t(h)), v;
     f.width = int(w), f.height = int(h);
 
@@ -449,11 +465,29 @@ Verdict checkBmp(Bytes& in, const Limits& lim) {
     }
     const uint64_t stride = (uint64_t(w) * uint64_t(bpp) + 31) / 32 * 4;
     const uint64_t need = stride * uint64_t(h);
-    if (in.restUpTo(need) < need) v.problem = Incomplete;
+    if (!in.skip(need)) v.problem = Incomplete;
     return v;
 }
 
 } // namespace
+
+bool Input::skip(uint64_t n) {
+    uint8_t sink[4096];
+    while (n > 0) {
+        const std::size_t k = read(sink, std::size_t(std::min<uint64_t>(n, sizeof sink)));
+        if (k == 0) return false;
+        n -= k;
+    }
+    return true;
+}
+
+uint64_t mostScanBytes(uint64_t blocks, int ss, int se) {
+    // A DC difference takes a code of up to 16 bits and 11 more; an AC coefficient up to 16
+    // and 10; and a block one end-of-band code. Every 0xFF byte is followed by a stuffed 0,
+    // and a restart marker with its padding takes 3 bytes.
+    const uint64_t bits = (ss == 0 ? 27 : 0) + uint64_t(se - std::max(ss, 1) + 1) * 26 + 32;
+    return blocks * (ceilDiv(bits * 2, 8) + 3) + 1024;
+}
 
 Verdict check(Input& input, const Limits& limits) {
     Bytes in(input);
@@ -488,6 +522,14 @@ Verdict check(const uint8_t* data, std::size_t size, const Limits& limits) {
             if (k) std::memcpy(dst, p, k);
             p += k, left -= k;
             return k;
+        }
+        bool skip(uint64_t n) override {
+            if (n > left) {
+                p += left, left = 0;
+                return false;
+            }
+            p += n, left -= std::size_t(n);
+            return true;
         }
     } mem(data, size);
     return check(mem, limits);

@@ -14,29 +14,25 @@ namespace tk::piccheck {
 
 enum class Kind { Unknown, Jpeg, Gif, Bmp };
 
-// What the game is willing to decode; the defaults keep any file within about 150 MB and a
-// second or two.
+// What the game is willing to decode. Each limit sits where a cost arises, never on the size
+// of the file: a photo of any camera, phone or program up to well over 100 megapixels passes.
 struct Limits {
-    // JPEG decodes at an eighth of its size when shown small, so its cost is its 8 × 8 blocks
-    // and its coded bytes.
-    uint64_t jpegBlocks = 5'000'000;  // about 200 million pixels of a phone photo
-    uint64_t jpegBytes = 32ull << 20; // dense coded data takes up to 30 ms a MB
-    // A progressive JPEG keeps every coefficient of the whole picture (128 bytes a block) and
-    // goes over them once per scan.
-    uint64_t progressiveBlocks = 786'432; // 96 MB of coefficients
-    uint64_t progressiveBytes = 12ull << 20;
+    // The declared size. Pictures are decoded at about the size they are drawn (JPEG in the
+    // DCT, GIF and BMP row by row into it), so this bounds time, not memory.
+    uint64_t pixels = 1ull << 27; // 134 megapixels
+    // A progressive JPEG is decoded over all its scans before a row comes out: the number of
+    // scans, and the visits to each block over all of them, bound its time (libjpeg's own
+    // progression visits a block about 5 times, mozjpeg's under 10).
     int jpegScans = 100;
-    uint64_t progressiveScanWork = 8'000'000; // blocks visited over all scans: about a second
-    // A decoder may keep every comment, EXIF, XMP and colour profile segment (COM, APP1, APP2)
-    // in memory, however many there are; Qt's keeps a comment three times over, as bytes and
-    // as text.
-    uint64_t jpegCommentBytes = 1ull << 20;
-    uint64_t jpegMetadataBytes = 16ull << 20; // a phone's depth map in XMP takes a few MB
-    // GIF and BMP decode at full size before they are scaled. A GIF's first frame that is to
-    // be put back after it is shown counts twice (the decoder saves what lies under it), and so
-    // does a see-through GIF (it is converted while the decoder still holds it).
-    uint64_t fullDecodePixels = 24'000'000;
-    uint64_t gifBytes = 32ull << 20; // up to the end of the first frame; 25 ms a MB
+    uint64_t jpegVisitsPerBlock = 24;
+    // The decoder's working memory: a progressive JPEG keeps every coefficient of the picture,
+    // 128 bytes a block.
+    uint64_t jpegMemory = 1ull << 30;
+    // Segments that are not the picture (comments, EXIF, XMP, colour profiles, maker data): a
+    // phone's depth map takes a few MB.
+    uint64_t extraBytes = 64ull << 20;
+    // GIF and BMP: while Qt decodes them whole, the pixels it holds at once.
+    uint64_t fullDecodePixels = 32'000'000;
 };
 
 struct Facts {
@@ -64,7 +60,14 @@ class Input {
 public:
     virtual ~Input() = default;
     virtual std::size_t read(uint8_t* dst, std::size_t n) = 0;
+    // Passes over n bytes, false when the file ends first. A file seeks; the default reads.
+    virtual bool skip(uint64_t n);
 };
+
+// The most coded bytes a scan over `blocks` blocks of coefficients ss..se can hold: every
+// coefficient at its longest code, every byte stuffed, a restart marker between every two
+// blocks. A decoder reads no further.
+uint64_t mostScanBytes(uint64_t blocks, int ss, int se);
 
 Verdict check(Input& in, const Limits& limits = {});
 Verdict check(const uint8_t* data, std::size_t size, const Limits& limits = {});

@@ -1,15 +1,12 @@
 #include "toolkit/platform/files.h"
 
-#include <QByteArray>
-#include <QFile>
-#include <QSaveFile>
-#include <QString>
-
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
 #include <random>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,14 +25,6 @@ std::string writeError(const fs::path& path, const std::string& why) {
 
 std::string readError(const fs::path& path, const std::string& why) {
     return "The file " + quoted(path) + " could not be read: " + why + ".";
-}
-
-// Qt names files with QStrings, which cannot hold a name that is not valid UTF-8.
-std::optional<QString> qtName(const fs::path& path) {
-    const QByteArray raw = QByteArray::fromStdString(path.native());
-    QString name = QFile::decodeName(raw);
-    if (QFile::encodeName(name) != raw) return std::nullopt;
-    return name;
 }
 
 // Returns 0 or the errno of the failed write.
@@ -73,72 +62,36 @@ private:
     int fd_ = -1;
 };
 
-// A new file growing beside its target. The target is replaced only by a successful commit();
+// A killed writer leaves its temporary behind, so the name marks it as one of ours beyond doubt:
+// hidden, with a fixed marker, then six letters. Start-up removes exactly these.
+constexpr std::string_view PendingMarker = ".saving-";
+constexpr std::size_t PendingLetters = 6;
+constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+
+bool isPendingName(const std::string& candidate, const std::string& target) {
+    const std::string stem = "." + target + std::string(PendingMarker);
+    if (candidate.size() != stem.size() + PendingLetters || !candidate.starts_with(stem))
+        return false;
+    return std::all_of(candidate.begin() + std::ptrdiff_t(stem.size()), candidate.end(),
+                       [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); });
+}
+
+// A new file growing beside its target, through POSIX calls so that any name works and every
+// failure keeps the system's own reason. The target is replaced only by a successful commit();
 // destroying an uncommitted file removes it.
 class PendingFile {
 public:
-    virtual ~PendingFile() = default;
-    virtual std::optional<std::string> open() = 0;
-    virtual std::optional<std::string> write(const uint8_t* data, std::size_t size) = 0;
-    virtual std::optional<std::string> commit() = 0;
-};
-
-class QtPendingFile final : public PendingFile {
-public:
-    QtPendingFile(const fs::path& path, const QString& name) : path_(path), file_(name) {}
-    ~QtPendingFile() override {
-        if (!committed_) file_.cancelWriting();
-    }
-
-    std::optional<std::string> open() override {
-        // QSaveFile refuses a read-only old file in its own words; the system's say why.
-        if (::access(path_.c_str(), W_OK) != 0 && errno != ENOENT) return failure(errno);
-        errno = 0;
-        if (!file_.open(QIODevice::WriteOnly)) return failure(errno);
-        return std::nullopt;
-    }
-    std::optional<std::string> write(const uint8_t* data, std::size_t size) override {
-        const auto n = qint64(size);
-        errno = 0;
-        // On a full disk Qt 6.4 writes short without an error, then flushes and commits the
-        // truncated file as if it were whole: the count is the only sign.
-        if (file_.write(reinterpret_cast<const char*>(data), n) != n) return failure(errno);
-        return std::nullopt;
-    }
-    std::optional<std::string> commit() override {
-        errno = 0;
-        // Qt 6.4's commit() can succeed after its own final flush failed.
-        if (!file_.flush()) return failure(errno);
-        errno = 0;
-        if (!file_.commit()) return failure(errno);
-        committed_ = true;
-        return std::nullopt;
-    }
-
-private:
-    // Qt's own description when it has one, else what the system said to the failed call.
-    std::string failure(int err) {
-        const bool qtKnows = file_.error() != QFileDevice::NoError || err == 0;
-        std::string why = qtKnows ? file_.errorString().toStdString() : std::strerror(err);
-        file_.cancelWriting();
-        return writeError(path_, why);
-    }
-
-    fs::path path_;
-    QSaveFile file_;
-    bool committed_ = false;
-};
-
-// The same file through POSIX calls, for names Qt cannot represent.
-class FdPendingFile final : public PendingFile {
-public:
-    explicit FdPendingFile(const fs::path& path) : path_(path) {}
-    ~FdPendingFile() override {
+    explicit PendingFile(const fs::path& path) : path_(path) {}
+    PendingFile(const PendingFile&) = delete;
+    PendingFile& operator=(const PendingFile&) = delete;
+    ~PendingFile() {
         file_.reset();
         if (!tempName_.empty()) ::unlinkat(dir_.get(), tempName_.c_str(), 0);
     }
 
-    std::optional<std::string> open() override {
+    std::optional<std::string> open() {
+        // A write-protected old file is the player's wish to keep it.
+        if (::access(path_.c_str(), W_OK) != 0 && errno != ENOENT) return failure(errno);
         const fs::path dir = path_.has_parent_path() ? path_.parent_path() : fs::path(".");
         dir_.reset(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         if (!dir_.valid()) return failure(errno);
@@ -149,11 +102,11 @@ public:
         if (replacing && ::fchmod(file_.get(), old.st_mode & 07777) != 0) return failure(errno);
         return std::nullopt;
     }
-    std::optional<std::string> write(const uint8_t* data, std::size_t size) override {
+    std::optional<std::string> write(const uint8_t* data, std::size_t size) {
         if (auto err = writeAll(file_.get(), data, size)) return failure(err);
         return std::nullopt;
     }
-    std::optional<std::string> commit() override {
+    std::optional<std::string> commit() {
         if (::fsync(file_.get()) != 0) return failure(errno);
         if (auto err = file_.close()) return failure(err);
         if (::renameat(dir_.get(), tempName_.c_str(), dir_.get(), name().c_str()) != 0)
@@ -168,11 +121,10 @@ private:
 
     int createTemp(mode_t mode) {
         static std::mt19937 random{std::random_device{}()};
-        static constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
         std::uniform_int_distribution<int> pick(0, int(sizeof Letters) - 2);
         for (int attempt = 0; attempt < 100; ++attempt) {
-            std::string temp = name() + ".";
-            for (int i = 0; i < 6; ++i) temp += Letters[pick(random)];
+            std::string temp = "." + name() + std::string(PendingMarker);
+            for (std::size_t i = 0; i < PendingLetters; ++i) temp += Letters[pick(random)];
             file_.reset(
                 ::openat(dir_.get(), temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
             if (file_.valid()) {
@@ -191,11 +143,6 @@ private:
     Fd file_;
     std::string tempName_; // set while a temporary file exists
 };
-
-std::unique_ptr<PendingFile> pendingFile(const fs::path& path) {
-    if (auto name = qtName(path)) return std::make_unique<QtPendingFile>(path, *name);
-    return std::make_unique<FdPendingFile>(path);
-}
 
 // Reading takes POSIX calls for every name, so names that are not UTF-8 need no second path.
 // With regularOnly, O_NONBLOCK keeps a pipe from holding the open until it can be refused; a
@@ -222,26 +169,39 @@ ssize_t readChunk(int fd, uint8_t* buffer, std::size_t size) {
 
 std::optional<std::string> writeFileAtomic(const fs::path& path,
                                            const std::vector<uint8_t>& bytes) {
-    auto file = pendingFile(path);
-    if (auto err = file->open()) return err;
-    if (auto err = file->write(bytes.data(), bytes.size())) return err;
-    return file->commit();
+    PendingFile file(path);
+    if (auto err = file.open()) return err;
+    if (auto err = file.write(bytes.data(), bytes.size())) return err;
+    return file.commit();
 }
 
 std::optional<std::string> copyFileAtomic(const fs::path& src, const fs::path& dst) {
     Fd in;
     struct stat st {};
     if (auto err = openSource(src, false, in, st)) return err;
-    auto out = pendingFile(dst);
-    if (auto err = out->open()) return err;
+    PendingFile out(dst);
+    if (auto err = out.open()) return err;
     std::vector<uint8_t> chunk(ChunkBytes);
     for (;;) {
         const ssize_t n = readChunk(in.get(), chunk.data(), chunk.size());
         if (n < 0) return readError(src, std::strerror(errno));
         if (n == 0) break;
-        if (auto err = out->write(chunk.data(), std::size_t(n))) return err;
+        if (auto err = out.write(chunk.data(), std::size_t(n))) return err;
     }
-    return out->commit();
+    return out.commit();
+}
+
+void removeStaleTemporaries(const fs::path& target) {
+    const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    const std::string name = target.filename().native();
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string candidate = it->path().filename().native();
+        if (!isPendingName(candidate, name)) continue;
+        std::error_code kind;
+        if (it->symlink_status(kind).type() != fs::file_type::regular) continue;
+        fs::remove(it->path(), kind); // one that cannot go stays; the game does not depend on it
+    }
 }
 
 std::optional<std::string> readFile(const fs::path& path, std::vector<uint8_t>& out,

@@ -18,6 +18,10 @@ std::optional<std::string> writeFileAtomic(const std::filesystem::path& path,
 std::optional<std::string> copyFileAtomic(const std::filesystem::path& src,
                                           const std::filesystem::path& dst);
 
+// Removes the temporaries that writes of `target` left when they were killed, and nothing
+// else: only this process may be writing it (the caller holds the single-instance lock).
+void removeStaleTemporaries(const std::filesystem::path& target);
+
 // Reads a whole regular file of at most maxBytes. Returns an error description on failure.
 std::optional<std::string> readFile(const std::filesystem::path& path, std::vector<uint8_t>& out,
                                     std::uintmax_t maxBytes);

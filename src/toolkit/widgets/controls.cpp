@@ -30,14 +30,14 @@ QFont toQFont(const Font& f) {
 
 QImage wrap(Surface& s) {
     if (s.empty()) return {};
-    return QImage(reinterpret_cast<uchar*>(s.bits()), s.width(), s.height(), s.width() * 4,
-                  QImage::Format_RGB32);
+    return QImage(reinterpret_cast<uchar*>(s.bits()), s.deviceWidth(), s.deviceHeight(),
+                  s.deviceWidth() * 4, QImage::Format_RGB32);
 }
 
 QImage wrap(const Surface& s) {
     if (s.empty()) return {};
-    return QImage(reinterpret_cast<const uchar*>(s.bits()), s.width(), s.height(), s.width() * 4,
-                  QImage::Format_RGB32);
+    return QImage(reinterpret_cast<const uchar*>(s.bits()), s.deviceWidth(), s.deviceHeight(),
+                  s.deviceWidth() * 4, QImage::Format_RGB32);
 }
 
 void drawPicture(QPainter& p, const Picture& pic, const QRectF& r) {
@@ -155,7 +155,8 @@ static void paintImage(QPainter& p, ImageCtl& im) {
         drawPicture(p, pic, QRectF(r.x(), r.y(), pic.width(), pic.height()));
         return;
     }
-    const qreal dpr = p.device()->devicePixelRatioF();
+    // The form's ratio, not the painter's: a window told of a new scale decodes anew at once.
+    const qreal dpr = im.form().deviceRatio();
     const QSize want(int(r.width() * dpr), int(r.height() * dpr));
     auto& cache = im.cache;
     if (!cache || !(cache->pic == pic) || cache->size != want) {
@@ -221,6 +222,8 @@ void ClientWidget::paintEvent(QPaintEvent* e) {
 void BoxWidget::paintEvent(QPaintEvent* e) {
     auto* box = static_cast<PictureBox*>(ctl);
     box->repaintPending_ = false;
+    // Some platforms change a window's scale with no word of it but the next paint.
+    box->form().checkRatioSoon();
     QPainter p(this);
     if (inset) {
         // A sunken 2-pixel border, as classic boxes with a border have.
@@ -233,7 +236,10 @@ void BoxWidget::paintEvent(QPaintEvent* e) {
     p.translate(inset, inset);
     const QRect clip = e->rect().translated(-inset, -inset);
     p.setClipRect(QRect(0, 0, box->clientW(), box->clientH()));
-    p.drawImage(QPoint(0, 0), wrap(std::as_const(*box).image()));
+    // The image's device pixels fill the box: one to one when the window has the same ratio.
+    const Surface& img = std::as_const(*box).image();
+    p.drawImage(QRectF(0, 0, img.width(), img.height()), wrap(img),
+                QRectF(0, 0, img.deviceWidth(), img.deviceHeight()));
     paintLightweights(p, *box, clip);
 }
 
@@ -433,6 +439,7 @@ PictureBox::~PictureBox() {
 
 Surface& PictureBox::image() {
     materialise();
+    clean_ = false;
     return image_;
 }
 const Surface& PictureBox::image() const {
@@ -451,9 +458,36 @@ void PictureBox::materialise() const {
     self->currentY_ = y;
 }
 
+double PictureBox::deviceRatio() const {
+    return fixedRatio_ > 0 ? fixedRatio_ : Control::form().deviceRatio();
+}
+
+void PictureBox::adoptRatio() {
+    const double r = deviceRatio();
+    if (!imageLive_ || image_.ratio() == r) return;
+    if (clean_) {
+        const std::vector<PendingLine> lines = std::move(printed_);
+        const int y = currentY_;
+        redrawPicture();
+        for (const PendingLine& l : lines) drawLine(l);
+        currentY_ = y;
+    } else {
+        Surface n(clientW(), clientH(), back_, r);
+        QImage to = detail::wrap(n);
+        QPainter p(&to);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(QRect(0, 0, n.deviceWidth(), n.deviceHeight()), detail::wrap(image_));
+        p.end();
+        image_ = std::move(n);
+    }
+    paintChanged();
+}
+
 void PictureBox::redrawPicture() {
     pendingLines_.clear();
-    image_ = Surface(clientW(), clientH(), back_);
+    printed_.clear();
+    clean_ = true;
+    image_ = Surface(clientW(), clientH(), back_, deviceRatio());
     if (!picture_.empty())
         tk::paintPicture(image_, picture_, 0, 0, picture_.width(), picture_.height());
     currentY_ = 0;
@@ -534,8 +568,12 @@ void PictureBox::print(const std::string& text) {
 }
 
 void PictureBox::drawLine(const PendingLine& l) {
-    QImage img = detail::wrap(image());
+    materialise();
+    printed_.push_back(l);
+    QImage img = detail::wrap(image_);
     if (l.text.empty() || img.isNull()) return;
+    // Text is laid out in the box's pixels and drawn at the device's.
+    img.setDevicePixelRatio(image_.ratio());
     const QFont f = detail::toQFont(l.font);
     QPainter p(&img);
     p.setRenderHint(QPainter::TextAntialiasing);
@@ -708,7 +746,9 @@ void OptionButton::setFont(const Font& f) { native_->qw->setFont(detail::toQFont
 
 void OptionButton::setBackColor(Color c) {
     QPalette pal = native_->qw->palette();
+    // A button fills its background with the Button role, its parent's with Window.
     pal.setColor(QPalette::Window, detail::toQColor(c));
+    pal.setColor(QPalette::Button, detail::toQColor(c));
     native_->qw->setPalette(pal);
 }
 

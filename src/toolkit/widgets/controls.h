@@ -169,6 +169,14 @@ public:
 
     void copyPropertiesFrom(const PictureBox& o);
     void paintChanged() override;
+
+    // Device pixels to the pixel of the image: the window's, unless fixed (a scratch box whose
+    // image is written to a file keeps the file's size).
+    double deviceRatio() const;
+    void setFixedRatio(double r) { fixedRatio_ = r; }
+    // Takes the window's new ratio: a box that holds only its picture and printed text is drawn
+    // again from them, sharp; anything else drawn on it is stretched to the new pixels.
+    void adoptRatio();
     int clientW() const { return w_ - (border_ ? 4 : 0); }
     int clientH() const { return h_ - (border_ ? 4 : 0); }
 
@@ -186,7 +194,10 @@ private:
     void redrawPicture();
     void drawLine(const PendingLine& l);
     std::vector<PendingLine> pendingLines_; // printed before the image existed
+    std::vector<PendingLine> printed_;      // printed on the image since its picture was drawn
     mutable Surface image_;
+    mutable bool clean_ = true; // nothing but the picture and printed text on the image
+    double fixedRatio_ = 0;
     mutable bool imageLive_ = false; // allocated only when drawn on or shown
     Picture picture_;
     Color back_ = 0x8000000F;

@@ -77,7 +77,8 @@ int CommonDialog::showOpen() {
     if (provider) {
         chosen = provider->openFile(filter, flags, fileName);
     } else {
-        // "Desc|patterns|Desc|patterns" becomes Qt's "Desc (p1 p2);;..."
+        // "Desc|patterns|Desc|patterns" becomes Qt's "Desc (p1 p2);;...". The description is
+        // shown as it is written, patterns and all, so Qt must not show its own copy of them.
         QStringList parts = QString::fromUtf8(filter.c_str()).split('|');
         QStringList entries;
         for (int i = 0; i + 1 < parts.size(); i += 2)
@@ -85,6 +86,7 @@ int CommonDialog::showOpen() {
         QFileDialog dlg(dialogParent());
         dlg.setFileMode(QFileDialog::ExistingFile);
         dlg.setAcceptMode(QFileDialog::AcceptOpen);
+        dlg.setOption(QFileDialog::HideNameFilterDetails);
         dlg.setNameFilters(entries);
         dlg.selectFile(QString::fromUtf8(fileName.c_str()));
         modalEntered();

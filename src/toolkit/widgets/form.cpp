@@ -25,6 +25,7 @@ std::vector<Form*>& allForms() {
     return forms;
 }
 std::function<void()> modalEnterHook, modalLeaveHook;
+double ratioOverride = 0;
 
 // How long an activation of a window asked to minimise must last to count as the player's
 // restore when the platform never reported the minimise: a new window may be activated as it
@@ -154,6 +155,7 @@ void FormWindow::setState(int s) {
 }
 
 bool FormWindow::event(QEvent* e) {
+    if (e->type() == QEvent::ScreenChangeInternal) form->checkRatioSoon();
     if (e->type() == QEvent::WindowActivate)
         form->platformActivated();
     else if (e->type() == QEvent::WindowDeactivate)
@@ -192,6 +194,37 @@ Form::Form(std::string name, Style style, int clientW, int clientH)
     w->client->setGeometry(border_, border_, clientW, clientH);
     if (style == Borderless) w->setWindowTitle(QStringLiteral("Zolta"));
     allForms().push_back(this);
+    ratio_ = deviceRatio();
+}
+
+void setDeviceRatio(double r) {
+    ratioOverride = r > 0 ? r : 0;
+    for (Form* f : allForms()) f->checkRatio();
+}
+
+double Form::deviceRatio() const {
+    if (ratioOverride > 0) return ratioOverride;
+    return window_ ? window_->qw->devicePixelRatioF() : 1.0;
+}
+
+void Form::checkRatioSoon() {
+    if (ratioCheckQueued_ || deviceRatio() == ratio_) return;
+    // Never inside a paint or a platform event: the game redraws in its own time.
+    ratioCheckQueued_ = true;
+    QTimer::singleShot(0, window_->qw, [this] {
+        ratioCheckQueued_ = false;
+        checkRatio();
+    });
+}
+
+void Form::checkRatio() {
+    const double r = deviceRatio();
+    if (r == ratio_) return;
+    ratio_ = r;
+    for (Control* c : registry_)
+        if (auto* b = dynamic_cast<PictureBox*>(c)) b->adoptRatio();
+    Form_RatioChange();
+    window_->qw->update();
 }
 
 Form::~Form() {

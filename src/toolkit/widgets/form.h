@@ -64,6 +64,12 @@ public:
     virtual void Form_MouseUp(int /*button*/, int /*shift*/, float /*x*/, float /*y*/) {}
     // The window's close box: the default unloads the form.
     virtual void Form_CloseBox() { unload(); }
+    // The window now has another device pixel ratio (moved to another screen, or the screen's
+    // scale changed). The picture boxes already hold the old drawing at the new ratio.
+    virtual void Form_RatioChange() {}
+
+    // Device pixels to the logical pixel on the form's screen.
+    double deviceRatio() const;
 
     // Every control of the form by its design name ("tlpcs(3)"); nullptr if there is none.
     Control* findControl(const std::string& name) const;
@@ -83,6 +89,8 @@ public:
         ++activations_;
     }
     void applyTabOrder();
+    void checkRatio(); // tells the boxes and the form when the ratio has changed
+    void checkRatioSoon();
 
 private:
     void setOuterSide(int px, bool across); // the outer width (across) or height in pixels
@@ -105,7 +113,13 @@ private:
     int outerWpx_ = 0, outerHpx_ = 0;
     detail::Native* window_ = nullptr;
     std::vector<Control*> registry_;
+    double ratio_ = 1.0; // the ratio the form was last told of
+    bool ratioCheckQueued_ = false;
 };
+
+// Makes every window report this device pixel ratio, as a screen of that scale would (0: the
+// platform's own again); forms whose ratio changes are told at once. For tests and the driver.
+void setDeviceRatio(double r);
 
 // Every form that exists, in the order they were made.
 std::vector<Form*> forms();

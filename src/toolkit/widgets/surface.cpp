@@ -1,39 +1,67 @@
 #include "toolkit/widgets/surface.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
 
 namespace tk {
 
-Surface::Surface(int w, int h, Color fill)
-    : w_(std::max(w, 0)), h_(std::max(h, 0)), px_(size_t(w_) * size_t(h_), toArgb(fill)) {
-    if (w_ == 0 || h_ == 0) w_ = h_ = 0, px_.clear();
+Surface::Surface(int w, int h, Color fill, double ratio)
+    : w_(std::max(w, 0)), h_(std::max(h, 0)), ratio_(ratio > 0 ? ratio : 1.0) {
+    dw_ = edge(w_), dh_ = edge(h_);
+    if (w_ == 0 || h_ == 0 || dw_ <= 0 || dh_ <= 0) {
+        w_ = h_ = dw_ = dh_ = 0;
+        return;
+    }
+    px_.assign(size_t(dw_) * size_t(dh_), toArgb(fill));
 }
+
+int Surface::edge(int v) const {
+    if (ratio_ == 1.0) return v;
+    return int(std::nearbyint(double(v) * ratio_));
+}
+
+int Surface::lineWidth() const { return std::max(1, int(std::floor(ratio_ + 1e-9))); }
 
 Color Surface::pixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= w_ || y >= h_) return 0;
-    return fromArgb(px_[size_t(y) * w_ + x]);
+    return devicePixel(std::min(edge(x), dw_ - 1), std::min(edge(y), dh_ - 1));
+}
+
+Color Surface::devicePixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= dw_ || y >= dh_) return 0;
+    return fromArgb(px_[size_t(y) * dw_ + x]);
 }
 
 void Surface::setPixel(int x, int y, Color c) {
     if (x < 0 || y < 0 || x >= w_ || y >= h_) return;
-    px_[size_t(y) * w_ + x] = toArgb(c);
+    fillDevice(edge(x), edge(y), edge(x + 1), edge(y + 1), toArgb(c));
 }
 
 void Surface::fill(Color c) { std::fill(px_.begin(), px_.end(), toArgb(c)); }
 
 void Surface::resize(int w, int h, Color fill) {
     if (w == w_ && h == h_) return;
-    Surface n(w, h, fill);
+    Surface n(w, h, fill, ratio_);
     bitBlt(n, 0, 0, w_, h_, *this, 0, 0);
     *this = std::move(n);
 }
 
+void Surface::fillDevice(int x0, int y0, int x1, int y1, uint32_t v) {
+    x0 = std::max(x0, 0), y0 = std::max(y0, 0);
+    x1 = std::min(x1, dw_), y1 = std::min(y1, dh_);
+    if (x0 >= x1) return;
+    for (int yy = y0; yy < y1; ++yy)
+        std::fill(px_.begin() + ptrdiff_t(yy) * dw_ + x0, px_.begin() + ptrdiff_t(yy) * dw_ + x1,
+                  v);
+}
+
 void Surface::line(int x1, int y1, int x2, int y2, Color c, bool dotted) {
-    // The dot pattern counts pixels from the start point, whichever way the line runs.
+    // The dot pattern counts logical pixels from the start point, whichever way the line runs.
     const uint32_t v = toArgb(c);
+    const int lw = lineWidth();
     if (x1 == x2 || y1 == y2) {
         // Grid lines are all straight: walk only the part inside the surface.
         const bool across = y1 == y2;
@@ -47,11 +75,16 @@ void Surface::line(int x1, int y1, int x2, int y2, Color c, bool dotted) {
             lo = std::max(lo, -from), hi = std::min(hi, limit - 1 - from);
         else
             lo = std::max(lo, from - (limit - 1)), hi = std::min(hi, from);
-        const std::ptrdiff_t stride = across ? step : std::ptrdiff_t(step) * w_;
-        const std::ptrdiff_t start =
-            across ? std::ptrdiff_t(fixed) * w_ + from : std::ptrdiff_t(from) * w_ + fixed;
-        for (int i = lo; i <= hi; ++i)
-            if (!dotted || i % 6 < 3) px_[size_t(start + i * stride)] = v;
+        const int f0 = edge(fixed), f1 = f0 + lw;
+        for (int i = lo; i <= hi; ++i) {
+            if (dotted && i % 6 >= 3) continue;
+            const int pos = from + i * step;
+            const int a0 = edge(pos), a1 = edge(pos + 1);
+            if (across)
+                fillDevice(a0, f0, a1, f1, v);
+            else
+                fillDevice(f0, a0, f1, a1, v);
+        }
         return;
     }
     int dx = std::abs(x2 - x1), sx = x1 < x2 ? 1 : -1;
@@ -59,7 +92,7 @@ void Surface::line(int x1, int y1, int x2, int y2, Color c, bool dotted) {
     int err = dx + dy;
     for (int i = 0;; ++i) {
         if ((!dotted || i % 6 < 3) && x1 >= 0 && y1 >= 0 && x1 < w_ && y1 < h_)
-            px_[size_t(y1) * w_ + x1] = v;
+            fillDevice(edge(x1), edge(y1), edge(x1) + lw, edge(y1) + lw, v);
         if (x1 == x2 && y1 == y2) break;
         int e2 = 2 * err;
         if (e2 >= dy) err += dy, x1 += sx;
@@ -77,10 +110,8 @@ void Surface::outline(int x1, int y1, int x2, int y2, Color c) {
 void Surface::fillRect(int x, int y, int w, int h, Color c) {
     const int x0 = std::max(x, 0), y0 = std::max(y, 0);
     const int x1 = std::min(x + w, w_), y1 = std::min(y + h, h_);
-    if (x0 >= x1) return;
-    const uint32_t v = toArgb(c);
-    for (int yy = y0; yy < y1; ++yy)
-        std::fill(px_.begin() + size_t(yy) * w_ + x0, px_.begin() + size_t(yy) * w_ + x1, v);
+    if (x0 >= x1 || y0 >= y1) return;
+    fillDevice(edge(x0), edge(y0), edge(x1), edge(y1), toArgb(c));
 }
 
 void bitBlt(Surface& dst, int dx, int dy, int w, int h, const Surface& src, int sx, int sy) {
@@ -93,15 +124,38 @@ void bitBlt(Surface& dst, int dx, int dy, int w, int h, const Surface& src, int 
     clip(dx, sx, w, dst.width(), src.width());
     clip(dy, sy, h, dst.height(), src.height());
     if (w <= 0 || h <= 0) return;
-    if (&dst == &src && dy > sy) { // overlapping copy within one surface: go bottom-up
-        for (int r = h - 1; r >= 0; --r)
-            std::memmove(dst.bits() + size_t(dy + r) * dst.width() + dx,
-                         src.bits() + size_t(sy + r) * src.width() + sx, size_t(w) * 4);
+    const int dx0 = dst.edge(dx), dx1 = dst.edge(dx + w), dy0 = dst.edge(dy),
+              dy1 = dst.edge(dy + h);
+    const int sx0 = src.edge(sx), sx1 = src.edge(sx + w), sy0 = src.edge(sy),
+              sy1 = src.edge(sy + h);
+    const int dw = dx1 - dx0, dh = dy1 - dy0, sw = sx1 - sx0, sh = sy1 - sy0;
+    if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return;
+    const int dStride = dst.deviceWidth(), sStride = src.deviceWidth();
+    if (dw == sw && dh == sh) {
+        const size_t bytes = size_t(dw) * 4;
+        auto row = [&](int r) {
+            std::memmove(dst.bits() + size_t(dy0 + r) * dStride + dx0,
+                         src.bits() + size_t(sy0 + r) * sStride + sx0, bytes);
+        };
+        if (&dst == &src && dy0 > sy0) // overlapping copy within one surface: go bottom-up
+            for (int r = dh - 1; r >= 0; --r) row(r);
+        else
+            for (int r = 0; r < dh; ++r) row(r);
         return;
     }
-    for (int r = 0; r < h; ++r)
-        std::memmove(dst.bits() + size_t(dy + r) * dst.width() + dx,
-                     src.bits() + size_t(sy + r) * src.width() + sx, size_t(w) * 4);
+    // The spans differ: each destination pixel takes the source pixel under its centre.
+    std::vector<uint32_t> from(size_t(sw) * size_t(sh));
+    for (int r = 0; r < sh; ++r)
+        std::memcpy(from.data() + size_t(r) * sw, src.bits() + size_t(sy0 + r) * sStride + sx0,
+                    size_t(sw) * 4);
+    std::vector<int> col(static_cast<size_t>(dw));
+    for (int i = 0; i < dw; ++i) col[size_t(i)] = int((int64_t(2 * i + 1) * sw) / (2 * dw));
+    for (int r = 0; r < dh; ++r) {
+        const int sr = int((int64_t(2 * r + 1) * sh) / (2 * dh));
+        const uint32_t* s = from.data() + size_t(sr) * sw;
+        uint32_t* d = dst.bits() + size_t(dy0 + r) * dStride + dx0;
+        for (int i = 0; i < dw; ++i) d[i] = s[col[size_t(i)]];
+    }
 }
 
 } // namespace tk

@@ -1,5 +1,10 @@
 // A persistent 32-bit image with the classic pixel operations. Pure C++: every pixel rule of the
 // game (clipping, dotted lines, outlines) lives here and is tested here.
+//
+// The game works in logical pixels; a surface may hold more device pixels than that (a HiDPI
+// screen). A logical span from x to x + w covers the device pixels from edge(x) to edge(x + w),
+// edge(v) = round(v · ratio) with halves to even, each edge rounded on its own: neighbouring
+// spans share their edge, with no gap and no overlap. At ratio 1 every figure is the logical one.
 #pragma once
 
 #include "toolkit/types.h"
@@ -12,18 +17,29 @@ namespace tk {
 class Surface {
 public:
     Surface() = default;
-    Surface(int w, int h, Color fill = 0);
+    // w × h logical pixels at `ratio` device pixels to the pixel.
+    Surface(int w, int h, Color fill = 0, double ratio = 1.0);
 
-    int width() const { return w_; }
+    int width() const { return w_; } // logical
     int height() const { return h_; }
     bool empty() const { return w_ == 0 || h_ == 0; }
+    double ratio() const { return ratio_; }
+    int deviceWidth() const { return dw_; }
+    int deviceHeight() const { return dh_; }
+    // The device coordinate of the logical edge v.
+    int edge(int v) const;
+    // How many device pixels wide a line of one logical pixel is: the same wherever it falls,
+    // and never wider than the narrowest logical pixel.
+    int lineWidth() const;
 
-    // Pixels are stored as 0xFFRRGGBB so the toolkit can show them without conversion.
+    // Device pixels, row by row, stored as 0xFFRRGGBB so the toolkit can show them without
+    // conversion.
     const uint32_t* bits() const { return px_.data(); }
     uint32_t* bits() { return px_.data(); }
 
-    Color pixel(int x, int y) const;      // 0x00BBGGRR; out of range gives 0
-    void setPixel(int x, int y, Color c); // ignored out of range
+    Color pixel(int x, int y) const;       // logical: the device pixel (edge(x), edge(y))
+    void setPixel(int x, int y, Color c);  // the whole logical pixel; ignored out of range
+    Color devicePixel(int x, int y) const; // 0x00BBGGRR; out of range gives 0
 
     void fill(Color c);
     // New size; what fits stays at the top-left, the rest takes fill.
@@ -46,12 +62,19 @@ public:
     }
 
 private:
+    void fillDevice(int x0, int y0, int x1, int y1, uint32_t v); // [x0, x1) × [y0, y1), clipped
     int w_ = 0;
     int h_ = 0;
+    int dw_ = 0;
+    int dh_ = 0;
+    double ratio_ = 1.0;
     std::vector<uint32_t> px_;
 };
 
-// SRCCOPY of w × h pixels from src (sx, sy) to dst (dx, dy), clipped to both surfaces.
+// SRCCOPY of w × h logical pixels from src (sx, sy) to dst (dx, dy), clipped to both surfaces.
+// Each side covers its own device span; where the two differ by a pixel (fractional ratios, or
+// surfaces of different ratios) the source span is stretched onto the destination's, nearest
+// pixel, so a copy never takes a pixel from outside its source rectangle.
 void bitBlt(Surface& dst, int dx, int dy, int w, int h, const Surface& src, int sx, int sy);
 
 } // namespace tk

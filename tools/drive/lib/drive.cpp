@@ -4,7 +4,12 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QListView>
 #include <QPointer>
 #include <QRadioButton>
 #include <QStyle>
@@ -13,6 +18,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cmath>
 
 namespace tk::drive {
 namespace {
@@ -159,10 +165,70 @@ bool shot(Form& f, const std::filesystem::path& png) {
 
 Color screenPixel(Form& f, int x, int y) {
     const int b = static_cast<detail::FormWindow*>(f.window())->border;
-    const QImage img = f.window()->qw->grab(QRect(x + b, y + b, 1, 1)).toImage();
+    // The whole window in device pixels, read where the logical pixel begins: the same rounding
+    // as the picture boxes' own pixels.
+    const QImage img = f.window()->qw->grab().toImage();
     if (img.isNull()) return 0;
-    const QRgb v = img.pixel(0, 0);
+    const double r = img.devicePixelRatio();
+    const int dx = int(std::nearbyint((x + b) * r)), dy = int(std::nearbyint((y + b) * r));
+    if (!img.valid(dx, dy)) return 0;
+    const QRgb v = img.pixel(dx, dy);
     return rgb(qRed(v), qGreen(v), qBlue(v));
+}
+
+void onNextFileDialog(const std::filesystem::path& folder,
+                      std::function<void(const FileDialogView&)> look) {
+    struct Watch {
+        QElapsedTimer since;
+        QPointer<QFileDialog> dialog;
+        bool loaded = false;
+        int rows = -1, steady = 0;
+    };
+    auto watch = std::make_shared<Watch>();
+    watch->since.start();
+    auto* timer = new QTimer(qApp);
+    const QString dir = QFile::decodeName(QByteArray::fromStdString(folder.native()));
+    QObject::connect(timer, &QTimer::timeout, [timer, watch, dir, look = std::move(look)] {
+        auto stop = [&] {
+            if (watch->dialog) watch->dialog->reject();
+            timer->stop();
+            timer->deleteLater();
+        };
+        if (!watch->dialog) {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) watch->dialog = d;
+            if (watch->dialog) {
+                if (auto* model = watch->dialog->findChild<QFileSystemModel*>())
+                    QObject::connect(model, &QFileSystemModel::directoryLoaded,
+                                     [watch](const QString&) { watch->loaded = true; });
+                watch->dialog->setDirectory(dir);
+            }
+        }
+        if (watch->since.elapsed() > 5000) return stop();
+        auto* list = watch->dialog ? watch->dialog->findChild<QListView*>("listView") : nullptr;
+        auto* types =
+            watch->dialog ? watch->dialog->findChild<QComboBox*>("fileTypeCombo") : nullptr;
+        if (!list || !types || !watch->loaded) return;
+        // The listing is filtered and sorted after the folder has been read: wait until it
+        // holds still.
+        const QAbstractItemModel* m = list->model();
+        const int rows = m->rowCount(list->rootIndex());
+        watch->steady = rows == watch->rows ? watch->steady + 1 : 0;
+        watch->rows = rows;
+        if (watch->steady < 5) return;
+        FileDialogView view;
+        for (int i = 0; i < types->count(); ++i)
+            view.filters.push_back(types->itemText(i).toStdString());
+        for (int r = 0; r < rows; ++r) {
+            const QModelIndex index = m->index(r, 0, list->rootIndex());
+            if (m->flags(index) & Qt::ItemIsEnabled)
+                view.names.push_back(index.data().toString().toStdString());
+        }
+        std::sort(view.names.begin(), view.names.end());
+        look(view);
+        stop();
+    });
+    timer->start(20);
 }
 
 void wait(int ms) {

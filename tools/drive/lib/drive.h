@@ -6,6 +6,7 @@
 #include "toolkit/widgets/form.h"
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,18 @@ void restore(Form& f);
 bool shot(Form& f, const std::filesystem::path& png);
 // What the form shows at a point of its client area (0x00BBGGRR).
 Color screenPixel(Form& f, int x, int y);
+
+// What the real open-file dialog shows the player in one folder: the entries of its file type
+// list and the names it lists there under the entry chosen.
+struct FileDialogView {
+    std::vector<std::string> filters;
+    std::vector<std::string> names;
+};
+// Once the next real open-file dialog is up, opens `folder` in it, waits until the folder is
+// listed, hands what it shows to `look` and cancels the dialog. If no dialog comes up within a
+// few seconds, `look` is never called.
+void onNextFileDialog(const std::filesystem::path& folder,
+                      std::function<void(const FileDialogView&)> look);
 
 // Lets events run for ms milliseconds of real time.
 void wait(int ms);

@@ -1,0 +1,7 @@
+// The rules' own test program: plain googletest, with no window, toolkit or Qt to start.
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,236 @@
+// Pictures as players have them: large photos and scans, files from ImageMagick, and files
+// that would take the game's time if it read them through instead of seeking. Each is made
+// here by a small generator, so no large fixture is kept.
+#include "drawing/jpegmaker.h"
+#include "support/game.h"
+#include "toolkit/pictures/picture.h"
+#include "toolkit/pictures/picture_file.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::Bytes;
+using testing_support::fixture;
+using testing_support::near;
+using testing_support::TempDir;
+
+void put16(Bytes& b, size_t at, uint32_t v) { b[at] = uint8_t(v), b[at + 1] = uint8_t(v >> 8); }
+void put32(Bytes& b, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + size_t(i)] = uint8_t(v >> (8 * i));
+}
+
+// The quadrant colours of the fixtures: red, green / blue, yellow.
+const uint32_t QuadRgb[4] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00};
+int quadrant(int x, int y, int w, int h) { return (x >= w / 2 ? 1 : 0) + (y >= h / 2 ? 2 : 0); }
+
+void expectQuadrants(const tk::Surface& s, int tolerance, const std::string& what) {
+    ASSERT_FALSE(s.empty()) << what;
+    const int xs[2] = {s.width() / 4, s.width() * 3 / 4},
+              ys[2] = {s.height() / 4, s.height() * 3 / 4};
+    for (int q = 0; q < 4; ++q) {
+        const uint32_t c = QuadRgb[q];
+        EXPECT_TRUE(near(s.pixel(xs[q % 2], ys[q / 2]),
+                         tk::rgb(int(c >> 16), int(c >> 8 & 255), int(c & 255)), tolerance))
+            << what << ", quadrant " << q;
+    }
+}
+
+// A BMP header (file and Windows 3 info) for w × h at bpp bits with `colours` palette entries
+// of the quadrant colours, the pixels starting at `offBits` (0: right after the palette).
+Bytes bmpHeader(int w, int h, int bpp, int compression, uint64_t offBits = 0) {
+    const int colours = bpp <= 8 ? 4 : 0;
+    Bytes b(14 + 40 + 4 * size_t(colours), 0);
+    b[0] = 'B', b[1] = 'M';
+    put32(b, 10, uint32_t(offBits ? offBits : b.size()));
+    put32(b, 14, 40);
+    put32(b, 18, uint32_t(w));
+    put32(b, 22, uint32_t(h));
+    put16(b, 26, 1);
+    put16(b, 28, uint32_t(bpp));
+    put32(b, 30, uint32_t(compression));
+    put32(b, 46, uint32_t(colours));
+    for (int i = 0; i < colours; ++i) put32(b, 54 + 4 * size_t(i), QuadRgb[i]);
+    return b;
+}
+
+// An RLE BMP of the quadrants as ImageMagick writes one: each row coded in runs over its
+// stored width (the width padded to 32 bits), so the last run reaches into the padding.
+Bytes imageMagickRle(int w, int h, int bpp) {
+    Bytes b = bmpHeader(w, h, bpp, bpp == 8 ? 1 : 2);
+    const int stored = (w * bpp + 31) / 32 * 32 / bpp;
+    for (int y = h - 1; y >= 0; --y) {
+        int x = 0;
+        while (x < stored) {
+            const int q = quadrant(std::min(x, w - 1), y, w, h);
+            int run = 0;
+            while (x + run < stored && run < 255 &&
+                   quadrant(std::min(x + run, w - 1), y, w, h) == q)
+                ++run;
+            b.push_back(uint8_t(run));
+            b.push_back(uint8_t(bpp == 8 ? q : q << 4 | q));
+            x += run;
+        }
+        b.insert(b.end(), {0, 0});
+    }
+    b.insert(b.end(), {0, 1});
+    put32(b, 2, uint32_t(b.size()));
+    return b;
+}
+
+// An 8-bit BMP of the quadrants, w × h.
+Bytes quadBmp8(int w, int h) {
+    Bytes b = bmpHeader(w, h, 8, 0);
+    const size_t stride = (size_t(w) + 3) / 4 * 4, start = b.size();
+    b.resize(start + stride * size_t(h), 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            b[start + size_t(h - 1 - y) * stride + size_t(x)] = uint8_t(quadrant(x, y, w, h));
+    put32(b, 2, uint32_t(b.size()));
+    return b;
+}
+
+// A GIF of the quadrants, w × h, coded as most simple writers do: 9-bit codes of single
+// pixels, the table cleared before it would grow.
+Bytes quadGif(int w, int h) {
+    Bytes b = {
+        'G',  'I', 'F', '8', '9', 'a', uint8_t(w), uint8_t(w >> 8), uint8_t(h), uint8_t(h >> 8),
+        0xF1, 0,   0}; // a global table of 4 colours
+    for (uint32_t c : QuadRgb) b.insert(b.end(), {uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)});
+    b.insert(b.end(),
+             {0x2C, 0, 0, 0, 0, uint8_t(w), uint8_t(w >> 8), uint8_t(h), uint8_t(h >> 8), 0, 8});
+    Bytes codes;
+    uint32_t acc = 0;
+    int bits = 0, sinceClear = 0;
+    auto put = [&](uint32_t code) {
+        acc |= code << bits, bits += 9;
+        while (bits >= 8) codes.push_back(uint8_t(acc)), acc >>= 8, bits -= 8;
+    };
+    put(256);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            if (++sinceClear == 254) put(256), sinceClear = 0;
+            put(uint32_t(quadrant(x, y, w, h)));
+        }
+    put(257);
+    if (bits > 0) codes.push_back(uint8_t(acc));
+    for (size_t at = 0; at < codes.size(); at += 255) {
+        const size_t n = std::min<size_t>(255, codes.size() - at);
+        b.push_back(uint8_t(n));
+        b.insert(b.end(), codes.begin() + long(at), codes.begin() + long(at + n));
+    }
+    b.insert(b.end(), {0, 0x3B});
+    return b;
+}
+
+tk::Surface openAndRender(const fs::path& p, int w, int h, std::string* err) {
+    const tk::Picture pic = tk::openPictureFile(p, err);
+    if (pic.empty()) return {};
+    return tk::renderPicture(pic, w, h, err);
+}
+
+TEST(RealPictures, ImageMagicksRleBmpsOpen) {
+    TempDir dir;
+    for (auto [w, bpp] : {std::pair{101, 8}, {103, 4}}) {
+        const fs::path p = dir.path() / ("rle" + std::to_string(bpp) + ".bmp");
+        testing_support::writeBytes(p, imageMagickRle(w, 50, bpp));
+        std::string err;
+        const tk::Surface s = openAndRender(p, w, 50, &err);
+        ASSERT_FALSE(s.empty()) << bpp << ": " << err;
+        expectQuadrants(s, 0, "RLE" + std::to_string(bpp));
+        // The run past the width is dropped, not wrapped onto the next row.
+        EXPECT_EQ(s.pixel(w - 1, 0), tk::rgb(0, 255, 0)) << bpp;
+        EXPECT_EQ(s.pixel(0, 49), tk::rgb(0, 0, 255)) << bpp;
+    }
+}
+
+TEST(RealPictures, LargeScansAndPhotosOpen) {
+    TempDir dir;
+    struct Case {
+        const char* name;
+        std::function<Bytes()> make;
+        int w, h;
+        int tolerance;
+    } cases[] = {
+        {"scan.bmp", [] { return quadBmp8(5664, 4248); }, 5664, 4248, 0},
+        {"scan.gif", [] { return quadGif(5664, 4248); }, 5664, 4248, 0},
+        {"progressive.jpg",
+         [] {
+             return jpegmaker::flatBlocks(
+                 8000, 6000, [](int x, int y) { return QuadRgb[quadrant(x, y, 8000, 6000)]; }, 0,
+                 10);
+         },
+         8000, 6000, 12},
+    };
+    for (const Case& c : cases) {
+        const fs::path p = dir.path() / c.name;
+        testing_support::writeBytes(p, c.make());
+        std::string err;
+        const tk::Picture pic = tk::openPictureFile(p, &err);
+        ASSERT_FALSE(pic.empty()) << c.name << ": " << err;
+        EXPECT_EQ(pic.width(), c.w);
+        EXPECT_EQ(pic.height(), c.h);
+        expectQuadrants(tk::renderPicture(pic, 517, 385, &err), c.tolerance, c.name);
+        EXPECT_EQ(err, "") << c.name;
+    }
+}
+
+TEST(RealPictures, DebiansLargestWallpaperOpens) {
+    const fs::path p = "/usr/share/backgrounds/mate/abstract/Elephants_5640x3172.jpg";
+    if (!fs::exists(p)) GTEST_SKIP() << "the mate-backgrounds package is not installed";
+    std::string err;
+    const tk::Picture pic = tk::openPictureFile(p, &err);
+    ASSERT_FALSE(pic.empty()) << err;
+    EXPECT_EQ(pic.width(), 5640);
+    EXPECT_EQ(pic.height(), 3172);
+    EXPECT_FALSE(tk::renderPicture(pic, 517, 289, &err).empty()) << err;
+}
+
+// Gigabytes that are never written take no disk: a sparse file.
+void sparse(const fs::path& p, const Bytes& head, uint64_t size, const Bytes& tail = {}) {
+    testing_support::writeBytes(p, head);
+    fs::resize_file(p, size);
+    if (tail.empty()) return;
+    const int fd = ::open(p.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::pwrite(fd, tail.data(), tail.size(), off_t(size)), ssize_t(tail.size()));
+    ::close(fd);
+}
+
+TEST(RealPictures, GigabytesOfNothingAreSoughtOrRefusedNotRead) {
+    TempDir dir;
+    const Bytes jpeg = testing_support::fileBytes(fixture("pictures/quad.jpg"));
+    size_t sos = 0;
+    for (size_t i = 2; i + 1 < jpeg.size(); ++i)
+        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xDA) sos = i;
+    ASSERT_NE(sos, 0u);
+    const size_t sosEnd = sos + 2 + (size_t(jpeg[sos + 2]) << 8 | jpeg[sos + 3]);
+    constexpr uint64_t TwoGb = 2ull << 30;
+    for (size_t cut : {sos, sosEnd}) {
+        const fs::path p = dir.path() / ("zeros" + std::to_string(cut) + ".jpg");
+        sparse(p, Bytes(jpeg.begin(), jpeg.begin() + long(cut)), TwoGb);
+        std::string err;
+        EXPECT_TRUE(tk::openPictureFile(p, &err).empty()) << cut;
+        EXPECT_NE(err.find("damaged"), std::string::npos) << cut << ": " << err;
+    }
+    // A BMP whose pixels lie 2 GB past its header.
+    const Bytes bmp = quadBmp8(32, 24);
+    const size_t pixels = 14 + 40 + 16;
+    const uint64_t at = TwoGb - 65536;
+    Bytes head = bmpHeader(32, 24, 8, 0, at);
+    put32(head, 2, uint32_t(at + bmp.size() - pixels));
+    const fs::path far = dir.path() / "far.bmp";
+    sparse(far, head, at, Bytes(bmp.begin() + long(pixels), bmp.end()));
+    std::string err;
+    expectQuadrants(openAndRender(far, 64, 48, &err), 0, "far.bmp: " + err);
+}
+
+} // namespace
