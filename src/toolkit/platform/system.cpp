@@ -32,7 +32,16 @@ int lockFd = -1;
 
 } // namespace
 
-void doEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+namespace {
+int eventsDepth = 0;
+} // namespace
+
+void doEvents() {
+    ++eventsDepth;
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    --eventsDepth;
+}
+bool doingEvents() { return eventsDepth > 0; }
 
 float rnd() {
     if (randomSource) return randomSource();

@@ -41,13 +41,17 @@ int msgBox(const std::string& text, int style, const std::string& title) {
     case MbIconInformation: box.setIcon(QMessageBox::Information); break;
     default: box.setIcon(QMessageBox::NoIcon); break;
     }
-    if ((style & 0x0F) == MbYesNo) {
+    const bool yesNo = (style & 0x0F) == MbYesNo;
+    if (yesNo) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setDefaultButton(QMessageBox::Yes);
-        return box.exec() == QMessageBox::Yes ? IdYes : IdNo;
+    } else {
+        box.setStandardButtons(QMessageBox::Ok);
     }
-    box.setStandardButtons(QMessageBox::Ok);
-    box.exec();
+    modalEntered();
+    const int answer = box.exec();
+    modalLeft();
+    if (yesNo) return answer == QMessageBox::Yes ? IdYes : IdNo;
     return IdOk;
 }
 

@@ -66,12 +66,19 @@ void setModalHooks(std::function<void()> enter, std::function<void()> leave) {
     modalEnterHook = std::move(enter);
     modalLeaveHook = std::move(leave);
 }
+namespace {
+int modalCount = 0;
+} // namespace
+
 void modalEntered() {
+    ++modalCount;
     if (modalEnterHook) modalEnterHook();
 }
 void modalLeft() {
+    --modalCount;
     if (modalLeaveHook) modalLeaveHook();
 }
+bool modalWaiting() { return modalCount > 0; }
 
 std::vector<Form*> forms() { return allForms(); }
 

@@ -24,6 +24,11 @@ void release(Form& f, float x, float y, int button = LeftButton);
 void click(Control& c);
 void dblclick(Control& c);
 
+// A key pressed and released as the keyboard sends it, to the window that has the keyboard (a
+// modal form's while one waits). `sequence` is one key in Qt's key sequence words: "Left",
+// "Ctrl+Z", "Ctrl+Shift+Z", "H", "F1", "Escape". False when it names no single key.
+bool key(const std::string& sequence);
+
 // What the window manager does to a form's window at the player's request: the close box,
 // minimising and restoring.
 void closeBox(Form& f);
