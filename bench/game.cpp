@@ -4,7 +4,8 @@
 #include "toolkit/platform/system.h"
 #include "toolkit/widgets/application.h"
 #include "toolkit/widgets/dialogs.h"
-#include "toolkit/widgets/native.h"
+#include "toolkit/widgets/form.h"
+#include "toolkit/widgets/host.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -66,7 +67,7 @@ void settle() {
 }
 
 int paintsOf(const tk::Control& c) {
-    QWidget* w = c.native() ? c.native()->qw : nullptr;
+    QWidget* w = tk::host::widget(c);
     auto& counts = counter().counts;
     return std::exchange(counts[w], 0);
 }

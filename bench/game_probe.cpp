@@ -8,7 +8,7 @@
 #include "core/tilemod.h"
 #include "toolkit/platform/system.h"
 #include "toolkit/widgets/application.h"
-#include "toolkit/widgets/native.h"
+#include "toolkit/widgets/host.h"
 #include "window/tlmain.h"
 
 #include <cstring>
@@ -36,14 +36,14 @@ int main(int argc, char** argv) {
     if (mode == "start") bench::milestone("app");
     tlmain form;
     if (mode == "start") {
-        bench::FirstPaint hook(form.window()->qw, bench::reportAndQuit);
+        bench::FirstPaint hook(tk::host::window(form), bench::reportAndQuit);
         bench::milestone("window");
         form.show();
         return app.exec();
     }
     // The frame animation would only add its paced half second.
     tk::setInstantTime(true);
-    bench::FirstPaint hook(form.window()->qw, [&] {
+    bench::FirstPaint hook(tk::host::window(form), [&] {
         if (mode == "load" && argc > 3) {
             tilemod.PicPath = argv[3];
             form.LoadPic("Load");

@@ -34,7 +34,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto second = pzl::decode(*bytes.value);
     if (!second.ok()) violated("an encoded puzzle does not decode");
     if (*second.value != puzzle) violated("decoding again gave another puzzle");
-
-    pzl::sourcesMatch(puzzle, 86, 65);
     return 0;
 }

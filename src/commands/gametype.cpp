@@ -29,7 +29,7 @@ void tlmain::cb_type_Click() {
     }
 
     if (t.PuzzleOn) {
-        for (tk::Label* bar : {&tlfr_t, &tlfr_b, &tlfr_l, &tlfr_r}) bar->setVisible(false);
+        hideFrameBars();
         t.PuzzleOn = false;
         LoadPic("Load");
     } else {

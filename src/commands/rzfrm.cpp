@@ -3,6 +3,7 @@
 #include "toolkit/numeric.h"
 
 #include "core/tilemod.h"
+#include "window/design.h"
 #include "window/tlmain.h"
 
 #include <string>
@@ -19,7 +20,6 @@ constexpr OptionDesign options[10] = {
     {" 8 * 8", 173, 46, 65, 20},    {" 9 * 9", 173, 67, 65, 20}, {" 10 * 10", 173, 88, 85, 20},
     {" 11 * 11", 173, 109, 93, 24},
 };
-constexpr tk::Color DialogGrey = tk::rgb(128, 128, 128);
 
 } // namespace
 
@@ -28,14 +28,11 @@ rzfrm::rzfrm()
       cb_cancel(*this, "cb_cancel", tk::CommandButton::PictureAboveCaption),
       cb_ok(*this, "cb_ok", tk::CommandButton::PictureAboveCaption) {
     setCaption("Puzzle Size");
-    setBackColor(DialogGrey);
+    design::applyDialog(*this, cb_cancel);
     if (mainExists()) setIcon(theMain().icon());
 
     // Keyboard order: Cancel, the sizes in order, Resize.
     cb_cancel.move(14, 152, 130, 43);
-    cb_cancel.setCaption("&Cancel");
-    cb_cancel.setPicture(tk::Picture::asset("door.svg", 24, 24));
-    cb_cancel.setTabIndex(0);
     cb_cancel.Click = [this] { cb_cancel_Click(); };
 
     szopt.onWire([this](tk::OptionButton& o, int index) {
@@ -47,7 +44,7 @@ rzfrm::rzfrm()
         o.move(float(d.left), float(d.top), float(d.width), float(d.height));
         o.setCaption(d.caption);
         o.setFont({"MS Sans Serif", 8.25f, true});
-        o.setBackColor(DialogGrey);
+        o.setBackColor(design::DialogGrey);
         o.setTabIndex(1 + i);
         szopt.wire(i);
     }

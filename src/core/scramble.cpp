@@ -7,17 +7,6 @@
 #include "toolkit/platform/system.h"
 #include "window/tlmain.h"
 
-namespace {
-
-struct Hourglass {
-    Hourglass() { tk::Screen::setMousePointer(tk::PointerHourglass); }
-    ~Hourglass() { tk::Screen::setMousePointer(tk::PointerDefault); }
-    Hourglass(const Hourglass&) = delete;
-    Hourglass& operator=(const Hourglass&) = delete;
-};
-
-} // namespace
-
 void tlmain::cb_scramble_Click() {
     if (tilemod.FindMode || tilemod.PicPath.empty()) return;
     Scramble();
@@ -31,12 +20,12 @@ void tlmain::Scramble() {
     tk::InputBlock block;
     history.clear();
     rules::newBoard(t);
-    Hourglass hourglass;
+    tk::Screen::Hourglass hourglass;
     shuffle::Random random{tk::rnd, tk::randomize};
     bool solved;
     do {
         tlrz.clearPicture();
-        for (tk::Label* bar : {&tlfr_t, &tlfr_b, &tlfr_l, &tlfr_r}) bar->setVisible(false);
+        hideFrameBars();
         if (t.GameType != 'S')
             for (int i = 0; i < TraySlots; ++i) tlpcs(i).clearPicture();
         solved = rules::scramble(t, random, [] { tk::doEvents(); });

@@ -53,7 +53,6 @@ struct TileMod {
     std::array<TileRec, TraySlots> Tray{};
     TileRec TmpRec{};
 
-    bool BoardExists() const { return !Board.empty(); }
     bool IsPlayingPos(int p) const { return p >= 0 && p < TileCount && p < int(Board.size()); }
 };
 

@@ -3,9 +3,12 @@
 #include "toolkit/numeric.h"
 #include "window/tlmain.h"
 
+void tlmain::hideFrameBars() {
+    for (tk::Label* bar : {&tlfr_t, &tlfr_b, &tlfr_l, &tlfr_r}) bar->setVisible(false);
+}
+
 void tlmain::FrAnimate() {
-    tk::Label* bars[] = {&tlfr_t, &tlfr_b, &tlfr_l, &tlfr_r};
-    for (tk::Label* b : bars) b->setVisible(false);
+    hideFrameBars();
     tlfr_t.move(tlfr_t.left(), tlfr_t.top(), 1, 4);
     tlfr_b.move(tlfr_b.left(), tlfr_b.top(), 1, 4);
     tlfr_l.move(tlfr_l.left(), tlfr_l.top(), 4, 1);

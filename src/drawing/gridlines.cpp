@@ -55,7 +55,6 @@ void tlmain::cb_grid_Click() {
         t.GridColor = GridBlack;
         cb_grid.tag = "B";
     }
-    for (int i = 0; i < t.GridSize; ++i)
-        tlpcs(i).outline(0, 0, float(t.TileW - 1), float(t.TileH - 1), t.GridColor);
+    for (int i = 0; i < t.GridSize; ++i) frameSlot(i);
     if (!t.PicPath.empty() && t.PuzzleOn) DrawLines();
 }

@@ -6,6 +6,7 @@
 #include "toolkit/pictures/picture_file.h"
 #include "toolkit/platform/screen.h"
 #include "toolkit/widgets/dialogs.h"
+#include "window/design.h"
 #include "window/tlmain.h"
 
 #include <filesystem>
@@ -13,7 +14,6 @@
 
 namespace {
 
-constexpr tk::Color DialogGrey = tk::rgb(128, 128, 128);
 constexpr tk::Color WellFill = tk::rgb(108, 108, 108);
 constexpr tk::Color WellEdge = tk::rgb(72, 72, 72);
 
@@ -31,7 +31,7 @@ libfrm::libfrm(tlmain& main)
       cb_cancel(*this, "cb_cancel", tk::CommandButton::PictureAboveCaption),
       cb_add(*this, "cb_add", tk::CommandButton::PictureAboveCaption), main_(main) {
     setCaption("Picture Library");
-    setBackColor(DialogGrey);
+    design::applyDialog(*this, cb_cancel);
     setIcon(main.icon());
 
     // A sunken well behind each slot, so an empty slot still reads as a place for a picture.
@@ -76,9 +76,6 @@ libfrm::libfrm(tlmain& main)
     cb_del.DragDrop = [this](tk::Control& s, float x, float y) { cb_del_DragDrop(s, x, y); };
 
     cb_cancel.move(96, 288, 151, 43);
-    cb_cancel.setCaption("&Cancel");
-    cb_cancel.setPicture(tk::Picture::asset("door.svg", 24, 24));
-    cb_cancel.setTabIndex(0);
     cb_cancel.Click = [this] { cb_cancel_Click(); };
 
     cb_add.move(270, 288, 152, 43);
@@ -125,9 +122,7 @@ void libfrm::libscroll_Change() {
         if (const int j = from[size_t(k)]; j >= 0) {
             // The picture moves with what it has already decoded; no file is read.
             tk::ImageCtl& giver = libimg(j);
-            slot.setPicture(giver.picture());
-            slot.cache = giver.cache;
-            slot.setUnreadable(giver.unreadable());
+            slot.takePictureOf(giver);
             slot.tag = giver.tag;
             giver.tag.clear();
         } else if (f.empty()) {
@@ -205,7 +200,7 @@ void tlmain::cb_lib_Click() {
     dlg.load();
     tk::Screen::setMousePointer(tk::PointerDefault);
     dlg.show(1);
-    for (tk::Label* bar : {&tlfr_t, &tlfr_b, &tlfr_l, &tlfr_r}) bar->setVisible(false);
+    hideFrameBars();
     t.PuzzleOn = false;
     if (!t.PicPath.empty()) LoadPic("Load");
 }

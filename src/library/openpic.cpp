@@ -49,7 +49,7 @@ void tlmain::cb_new_Click() {
     if (t.FindMode) return;
     OpenPic();
     if (t.DlgFile.empty()) return;
-    for (tk::Label* bar : {&tlfr_t, &tlfr_b, &tlfr_l, &tlfr_r}) bar->setVisible(false);
+    hideFrameBars();
     t.PuzzleOn = false;
     t.PicPath = t.DlgFile;
     LoadPic("Load");

@@ -22,13 +22,6 @@ namespace fs = std::filesystem;
 
 constexpr std::size_t LargestTileCount = 11 * 11;
 
-struct Hourglass {
-    Hourglass() { tk::Screen::setMousePointer(tk::PointerHourglass); }
-    ~Hourglass() { tk::Screen::setMousePointer(tk::PointerDefault); }
-    Hourglass(const Hourglass&) = delete;
-    Hourglass& operator=(const Hourglass&) = delete;
-};
-
 std::string quoted(const std::string& s) { return "\"" + s + "\""; }
 
 std::optional<std::string> writeSave(const TileMod& t) {
@@ -48,8 +41,6 @@ pzl::Outcome<pzl::SavedPuzzle> readSave(const std::string& path) {
     return pzl::decode(bytes);
 }
 
-// The cells a picture of pw x ph pixels is cut into on the board, exactly as the layout will
-// cut them once the picture is loaded.
 // The picture must still be there and open.
 std::optional<std::string> pictureProblem(const pzl::SavedPuzzle& p) {
     std::error_code ec;
@@ -97,7 +88,7 @@ void tlmain::cb_load_Click() {
     // exactly as it was.
     pzl::Outcome<pzl::SavedPuzzle> saved;
     {
-        Hourglass busy;
+        tk::Screen::Hourglass busy;
         saved = readSave(t.SavePath);
         if (saved.ok())
             if (auto why = pictureProblem(*saved.value)) saved = {std::nullopt, *why};
@@ -107,11 +98,11 @@ void tlmain::cb_load_Click() {
         return;
     }
 
-    Hourglass busy;
+    tk::Screen::Hourglass busy;
     play::putBack(*this);
     t.PuzzleOn = false; // the puzzle in play is gone from here on
     tlrz.clearPicture();
-    for (tk::Label* bar : {&tlfr_t, &tlfr_b, &tlfr_l, &tlfr_r}) bar->setVisible(false);
+    hideFrameBars();
     for (int i = 0; i < TraySlots; ++i) tlpcs(i).setVisible(false);
     pzl::toState(*saved.value, t);
 
@@ -143,7 +134,7 @@ void tlmain::cb_load_Click() {
     rules::cutFromHomes(t);
 
     tlrz.clearPicture();
-    for (tk::Label* bar : {&tlfr_t, &tlfr_b, &tlfr_l, &tlfr_r}) bar->setVisible(false);
+    hideFrameBars();
     paintCells();
     if (t.GameType == 'D') {
         for (int i = 0; i < TraySlots; ++i) {

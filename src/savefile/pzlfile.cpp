@@ -235,17 +235,4 @@ void toState(const SavedPuzzle& p, TileMod& s) {
     s.Tray = p.Tray;
 }
 
-bool sourcesMatch(const SavedPuzzle& p, int16_t tileW, int16_t tileH) {
-    if (p.GridSize <= 0) return false;
-    auto fits = [&](const TileRec& r) {
-        if (r.HomePos < 0) return true; // no piece, nothing to draw
-        return r.SrcX == (r.HomePos % p.GridSize) * tileW &&
-               r.SrcY == (r.HomePos / p.GridSize) * tileH;
-    };
-    const std::size_t playing =
-        std::min(p.Board.size(), std::size_t(std::max<int>(p.TileCount, 0)));
-    return std::all_of(p.Board.begin(), p.Board.begin() + std::ptrdiff_t(playing), fits) &&
-           std::all_of(p.Tray.begin(), p.Tray.end(), fits);
-}
-
 } // namespace pzl

@@ -67,8 +67,4 @@ SavedPuzzle fromState(const TileMod& state);
 // Copies the saved fields into the state and touches no other field.
 void toState(const SavedPuzzle& puzzle, TileMod& state);
 
-// True when every piece, on the board and in the tray, names the picture block of its home cell
-// for cells of tileW x tileH pixels; a saved puzzle whose picture has changed fails this.
-bool sourcesMatch(const SavedPuzzle& puzzle, int16_t tileW, int16_t tileH);
-
 } // namespace pzl

@@ -152,4 +152,11 @@ void applyMain(tlmain& f) {
     f.hlpdoc.move(103, 4);
 }
 
+void applyDialog(tk::Form& f, tk::CommandButton& cancel) {
+    f.setBackColor(DialogGrey);
+    cancel.setCaption("&Cancel");
+    cancel.setPicture(tk::Picture::asset("door.svg", 24, 24));
+    cancel.setTabIndex(0);
+}
+
 } // namespace design

@@ -2,6 +2,10 @@
 #pragma once
 
 class tlmain;
+namespace tk {
+class CommandButton;
+class Form;
+} // namespace tk
 
 namespace design {
 
@@ -16,5 +20,10 @@ constexpr int CommandBarW = 353;
 constexpr int CommandBarH = 24;
 
 void applyMain(tlmain& f);
+
+// The two dialog forms' shared look: grey, with a Cancel button that shows a door and comes
+// first in keyboard order. Each form places the button itself.
+constexpr unsigned DialogGrey = 0x00808080;
+void applyDialog(tk::Form& f, tk::CommandButton& cancel);
 
 } // namespace design

@@ -4,7 +4,7 @@
 
 void tlmain::ScrResize() {
     auto& t = tilemod;
-    for (tk::Label* bar : {&tlfr_t, &tlfr_b, &tlfr_l, &tlfr_r}) bar->setVisible(false);
+    hideFrameBars();
 
     const layout::Result r =
         layout::compute({tlrz.width(), tlrz.height(), t.GridSize, t.GameType, scaleWidth(),
@@ -39,7 +39,7 @@ void tlmain::ScrResize() {
         tk::PictureBox& slot = tlpcs(i);
         slot.move(r.slotLeft[size_t(i)], r.trayTop, t.TileW, t.TileH);
         slot.clearPicture();
-        slot.outline(0, 0, t.TileW - 1, t.TileH - 1, t.GridColor);
+        frameSlot(i);
     }
     if (t.GameType == 'D')
         for (int i = 0; i < TraySlots; ++i) tlpcs(i).setVisible(i < t.GridSize);

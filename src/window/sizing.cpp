@@ -34,5 +34,5 @@ void tlmain::drawTraySlot(int i) {
         tk::BitBlt(slot, 0, 0, t.TileW, t.TileH, tlrz_s, r.SrcX, r.SrcY);
     else
         tk::BitBlt(slot, 0, 0, t.TileW, t.TileH, tlblank, 0, 0);
-    slot.outline(0, 0, t.TileW - 1, t.TileH - 1, t.GridColor);
+    frameSlot(i);
 }

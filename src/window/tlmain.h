@@ -91,6 +91,8 @@ public:
     void drawTraySlot(int i);
     // The outline in the grid colour that marks a tray slot.
     void frameSlot(int i);
+    // Hides the four bars of the frame animation.
+    void hideFrameBars();
 
     // Drawing what the rules changed (window/paint.cpp). paintChange shows a move, and on a
     // solve the frame and the whole picture; paintPickUp lifts the piece at a place into tldrag

@@ -203,6 +203,43 @@ TEST_F(DragPlay, ReleaseThatNeverCameLeavesThePieceFloatingUntilTheNextOne) {
     EXPECT_TRUE(consistent(true));
 }
 
+// A puzzle put in place of the one a piece was carried from: the drop must leave the new one
+// alone, whatever its origin now holds.
+TEST_F(DragPlay, DropAfterThePuzzleWasReplacedTouchesNothing) {
+    struct Case {
+        const char* what;
+        From from;
+        int16_t index;
+        std::vector<int16_t> board, tray;
+    };
+    const Case cases[] = {
+        {"board, another piece there now", Cell, 0, {8, 0, 2, 3, Empty, 5, 6, 7, 1}, Tray},
+        {"board, the cell empty now", Cell, 0, {Empty, 0, 2, 3, 1, 5, 6, 7, 8}, Tray},
+        {"tray, another piece there now",
+         Slot,
+         0,
+         {1, 0, Empty, 3, Empty, 5, 6, 7, 8},
+         {2, Empty, 4}},
+        {"tray, the slot empty now", Slot, 0, Board, {Empty, 4, Empty}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        arrange(Board, Tray);
+        if (c.from == Cell)
+            tk::drive::press(f().tlrz, cellX(c.index), cellY(c.index));
+        else
+            tk::drive::press(f().tlpcs(c.index), 5, 5);
+        ASSERT_EQ(tilemod.DragIndex, c.index);
+        arrange(c.board, c.tray);
+        tk::drive::release(f(), dropX(4), dropY(4));
+        EXPECT_EQ(tilemod.DragIndex, -1);
+        EXPECT_FALSE(f().tldrag.visible());
+        EXPECT_EQ(boardHomes(), c.board);
+        EXPECT_EQ(trayHomes(), c.tray);
+        EXPECT_TRUE(consistent(true));
+    }
+}
+
 TEST_F(DragPlay, WinningDropShowsTheWholePictureAndEndsPlay) {
     arrange({1, 0, 2, 3, 4, 5, 6, 7, 8});
     dragCell(1, dropX(0), dropY(0));

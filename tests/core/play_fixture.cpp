@@ -47,20 +47,13 @@ void PlayTest::arrange(const std::vector<int16_t>& board, const std::vector<int1
     t.RightCount = shuffle::countHome(t.Board, t.TileCount);
     t.PuzzleOn = true;
 
-    for (int16_t p = 0; p < t.TileCount; ++p) {
-        const TileRec& r = t.Board[size_t(p)];
-        f().Find_XY(p);
-        if (r.HomePos < 0 || (t.GameType == 'S' && p == t.BlankPos))
-            tk::BitBlt(f().tlrz, t.FoundX, t.FoundY, t.TileW, t.TileH, f().tlblank, 0, 0);
-        else
-            tk::BitBlt(f().tlrz, t.FoundX, t.FoundY, t.TileW, t.TileH, f().tlrz_s, r.SrcX, r.SrcY);
-    }
+    f().paintCells();
     for (int16_t i = 0; i < t.GridSize; ++i) {
         tk::PictureBox& slot = f().tlpcs(i);
         slot.clearPicture();
         const TileRec& r = t.Tray[size_t(i)];
         if (r.HomePos >= 0) tk::BitBlt(slot, 0, 0, t.TileW, t.TileH, f().tlrz_s, r.SrcX, r.SrcY);
-        slot.outline(0, 0, t.TileW - 1, t.TileH - 1, t.GridColor);
+        f().frameSlot(i);
     }
     f().DrawLines();
 }

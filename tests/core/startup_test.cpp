@@ -21,7 +21,7 @@ TEST_F(GameTest, StartsInTheSlidingTypeWithNothingInPlay) {
     EXPECT_EQ(t.DragIndex, -1);
     EXPECT_EQ(t.MinState, -1);
     EXPECT_TRUE(t.PicPath.empty());
-    EXPECT_FALSE(t.BoardExists());
+    EXPECT_TRUE(t.Board.empty());
     EXPECT_EQ(f().cb_grid.tag, "W");
     EXPECT_EQ(f().cb_type.tag, "S");
     EXPECT_EQ(t.SavePath, (folder() / "zolta.pzl").native());
@@ -34,7 +34,7 @@ TEST_F(GameTest, BoardClickDoesNothingBeforeAPicture) {
     const TileMod before = tilemod;
     f().tlrz_MouseDown(1, 0, 10, 10);
     f().cb_scramble_Click();
-    EXPECT_FALSE(tilemod.BoardExists());
+    EXPECT_TRUE(tilemod.Board.empty());
     EXPECT_EQ(tilemod.RightCount, before.RightCount);
 }
 

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -66,6 +67,17 @@ bool framed(const tk::Surface& s, tk::Color c) {
     for (int y = 0; y < s.height(); ++y)
         if (s.pixel(0, y) != c || s.pixel(s.width() - 1, y) != c) return false;
     return true;
+}
+
+// Every piece, on the board and in the tray, names the picture block of its home cell for
+// cells of tileW x tileH pixels.
+bool cutFromHomes(const pzl::SavedPuzzle& p, int16_t tileW, int16_t tileH) {
+    auto fits = [&](const TileRec& r) {
+        return r.HomePos < 0 || (r.SrcX == (r.HomePos % p.GridSize) * tileW &&
+                                 r.SrcY == (r.HomePos / p.GridSize) * tileH);
+    };
+    return std::all_of(p.Board.begin(), p.Board.begin() + p.TileCount, fits) &&
+           std::all_of(p.Tray.begin(), p.Tray.end(), fits);
 }
 
 struct Game {
@@ -375,7 +387,7 @@ TEST_F(SaveLoad, LoadCutsPiecesForTheBoardThePictureGetsNow) {
         expectBoxes({});
         ASSERT_TRUE(t.PuzzleOn);
         const pzl::SavedPuzzle after = pzl::fromState(t);
-        EXPECT_TRUE(pzl::sourcesMatch(after, t.TileW, t.TileH)) << "pieces cut out of place";
+        EXPECT_TRUE(cutFromHomes(after, t.TileW, t.TileH)) << "pieces cut out of place";
         for (int16_t p = 0; p < t.TileCount; ++p)
             EXPECT_EQ(after.Board[size_t(p)].HomePos, before.Board[size_t(p)].HomePos) << p;
         for (int i = 0; i < TraySlots; ++i)

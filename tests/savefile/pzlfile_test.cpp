@@ -326,42 +326,6 @@ TEST(PzlFile, RefusesEveryCutOfAGoodFile) {
     }
 }
 
-struct SourceCase {
-    const char* name;
-    std::function<void(SavedPuzzle&)> edit;
-    bool matches;
-};
-
-const SourceCase SourceCases[] = {
-    {"Sliding", [](SavedPuzzle& p) { p = sliding(4); }, true},
-    {"Drag", [](SavedPuzzle& p) { p = drag(4); }, true},
-    {"BoardPieceOffByOne", [](SavedPuzzle& p) { p.Board[5].SrcX += 1; }, false},
-    {"TrayPieceOffByOne", [](SavedPuzzle& p) { p.Tray[3].SrcY -= 1; }, false},
-    {"EmptyCellAnywhere", [](SavedPuzzle& p) { p.Board[0].SrcX = 999; }, true},
-    {"SpareRecordAnywhere",
-     [](SavedPuzzle& p) {
-         p.Board.back() = {77, 77, 16};
-     },
-     true},
-};
-
-void PrintTo(const SourceCase& c, std::ostream* os) { *os << c.name; }
-
-class PzlSources : public testing::TestWithParam<SourceCase> {};
-
-TEST_P(PzlSources, ChecksEveryPieceAgainstItsHomeCell) {
-    SavedPuzzle p = drag(4);
-    GetParam().edit(p);
-    EXPECT_EQ(pzl::sourcesMatch(p, CellW, CellH), GetParam().matches);
-}
-
-INSTANTIATE_TEST_SUITE_P(Pieces, PzlSources, testing::ValuesIn(SourceCases), caseName<SourceCase>);
-
-TEST(PzlFile, SourcesDependOnTheCellSize) {
-    EXPECT_FALSE(pzl::sourcesMatch(sliding(4), CellW + 1, CellH));
-    EXPECT_FALSE(pzl::sourcesMatch(sliding(4), CellW, CellH - 1));
-}
-
 TEST(PzlFile, StateCopiesOnlyWhatTheFileHolds) {
     TileMod state;
     state.PuzzleOn = true;

@@ -7,6 +7,7 @@
 #include "toolkit/pictures/picture_file.h"
 #include "toolkit/platform/system.h"
 #include "toolkit/widgets/form.h"
+#include "toolkit/widgets/host.h"
 
 #include <gtest/gtest.h>
 
@@ -80,14 +81,14 @@ TEST_F(ImageDecode, ASlotHandedAPictureOnItsWayShowsItWhenItComes) {
     // As a library page moving on by a column hands its thumbnails over.
     a->setPicture(open(fixture("pictures/quad.jpg")));
     topLeft(*a);
-    b->setPicture(a->picture());
-    b->cache = a->cache;
+    b->takePictureOf(*a);
     a->setPicture(tk::Picture{});
-    const auto handed = b->cache;
+    const void* handed = tk::host::decodedPicture(*b);
+    ASSERT_NE(handed, nullptr);
     ASSERT_TRUE(settle());
     EXPECT_TRUE(near(topLeft(*b), Red));
     EXPECT_TRUE(tk::imageShown(*b));
-    EXPECT_EQ(b->cache, handed); // no second decode
+    EXPECT_EQ(tk::host::decodedPicture(*b), handed); // no second decode
 }
 
 TEST_F(ImageDecode, AFileSpoiltBeforeItsDecodeMarksTheSlotUnreadable) {

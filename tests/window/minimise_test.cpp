@@ -3,6 +3,7 @@
 #include "drive/lib/drive.h"
 #include "support/game.h"
 #include "toolkit/widgets/form.h"
+#include "toolkit/widgets/host.h"
 #include "window/tlmin.h"
 
 #include <gtest/gtest.h>
@@ -38,26 +39,26 @@ TEST_F(Minimise, OnX11TheWindowManagerReportsTheRestore) {
     minimise();
     EXPECT_EQ(proxy().caption(), "Zolta");
     EXPECT_TRUE(proxy().icon() == f().icon());
-    proxy().platformStateChanged(tk::StateNormal); // mapped
-    proxy().platformActivated();
-    proxy().platformStateChanged(tk::StateMinimized); // iconified
-    proxy().platformDeactivated();
+    tk::host::stateChanged(proxy(), tk::StateNormal); // mapped
+    tk::host::activated(proxy());
+    tk::host::stateChanged(proxy(), tk::StateMinimized); // iconified
+    tk::host::deactivated(proxy());
     tk::drive::wait(400);
     expectMinimised();
 
-    proxy().platformStateChanged(tk::StateMaximized); // not a restore
+    tk::host::stateChanged(proxy(), tk::StateMaximized); // not a restore
     EXPECT_EQ(tilemod.MinState, 2);
     EXPECT_FALSE(f().isShown());
-    proxy().platformStateChanged(tk::StateMinimized);
+    tk::host::stateChanged(proxy(), tk::StateMinimized);
     expectMinimised();
 
-    proxy().platformStateChanged(tk::StateNormal); // the player restored it
+    tk::host::stateChanged(proxy(), tk::StateNormal); // the player restored it
     expectRestored();
 
     minimise(); // and once more: every minimise has its own proxy
-    proxy().platformStateChanged(tk::StateMinimized);
+    tk::host::stateChanged(proxy(), tk::StateMinimized);
     expectMinimised();
-    proxy().platformStateChanged(tk::StateNormal);
+    tk::host::stateChanged(proxy(), tk::StateNormal);
     expectRestored();
 }
 
@@ -65,17 +66,17 @@ TEST_F(Minimise, OnX11TheWindowManagerReportsTheRestore) {
 // restore arrives only as activation.
 TEST_F(Minimise, OnWaylandActivationRestores) {
     minimise();
-    proxy().platformStateChanged(tk::StateNormal);
-    proxy().platformDeactivated();
+    tk::host::stateChanged(proxy(), tk::StateNormal);
+    tk::host::deactivated(proxy());
     tk::drive::wait(400);
     expectMinimised();
 
-    proxy().platformActivated(); // activated as it mapped, just before the minimise took effect
-    proxy().platformDeactivated();
+    tk::host::activated(proxy()); // activated as it mapped, just before the minimise took effect
+    tk::host::deactivated(proxy());
     tk::drive::wait(400);
     expectMinimised();
 
-    proxy().platformActivated(); // the player picked the taskbar entry
+    tk::host::activated(proxy()); // the player picked the taskbar entry
     tk::drive::wait(400);
     expectRestored();
 }
@@ -117,8 +118,8 @@ TEST_F(Minimise, ThePuzzleComesBackAsItWas) {
         for (int i = 0; i < TraySlots; ++i) tray.push_back(f().tlpcs(i).image());
 
         minimise();
-        proxy().platformStateChanged(tk::StateMinimized);
-        proxy().platformStateChanged(tk::StateNormal);
+        tk::host::stateChanged(proxy(), tk::StateMinimized);
+        tk::host::stateChanged(proxy(), tk::StateNormal);
         expectRestored();
 
         EXPECT_EQ(t.Board, before.Board) << type;

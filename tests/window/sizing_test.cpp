@@ -1,6 +1,7 @@
 #include "drive/lib/drive.h"
 #include "support/game.h"
 #include "toolkit/platform/screen.h"
+#include "toolkit/widgets/host.h"
 
 #include <gtest/gtest.h>
 
@@ -41,9 +42,9 @@ TEST_F(GameTest, AnyOtherSizeIsUndone) {
 TEST_F(GameTest, MinimisedByThePlatformIsLeftAlone) {
     f().setWindowState(tk::StateMinimized);
     tk::Screen::overrideSize(1920, 1080);
-    f().platformStateChanged(tk::StateMinimized);
+    tk::host::stateChanged(f(), tk::StateMinimized);
     EXPECT_EQ(f().left(), 109 * 15); // not laid out while minimised
-    f().platformStateChanged(tk::StateNormal);
+    tk::host::stateChanged(f(), tk::StateNormal);
     EXPECT_EQ(f().left(), 557 * 15); // restored: sized and centred again
 }
 
@@ -52,8 +53,8 @@ TEST_F(GameTest, MinimisedByThePlatformIsLeftAlone) {
 TEST_F(GameTest, ALayoutInDragPlayKeepsTheTrayDrawn) {
     const std::function<void(tlmain&)> relayouts[] = {
         [](tlmain& m) { // the window manager minimises and restores the window itself
-            m.platformStateChanged(tk::StateMinimized);
-            m.platformStateChanged(tk::StateNormal);
+            tk::host::stateChanged(m, tk::StateMinimized);
+            tk::host::stateChanged(m, tk::StateNormal);
         },
         [](tlmain& m) { m.setWidth(1000 * 15); }, // and undoes any other size
     };

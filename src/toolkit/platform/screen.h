@@ -2,6 +2,7 @@
 #pragma once
 
 #include "toolkit/pictures/picture.h"
+#include "toolkit/types.h"
 
 namespace tk::Screen {
 
@@ -17,5 +18,13 @@ void setMouseIcon(const Picture& icon);
 
 // Tests: pretend the screen is w × h pixels (0 × 0 = the real screen).
 void overrideSize(int wPx, int hPx);
+
+// The hourglass pointer for as long as it lives, then the default one.
+struct Hourglass {
+    Hourglass() { setMousePointer(PointerHourglass); }
+    ~Hourglass() { setMousePointer(PointerDefault); }
+    Hourglass(const Hourglass&) = delete;
+    Hourglass& operator=(const Hourglass&) = delete;
+};
 
 } // namespace tk::Screen

@@ -6,6 +6,7 @@
 #include "toolkit/pictures/picture_impl.h"
 #include "toolkit/platform/system.h"
 #include "toolkit/widgets/application.h"
+#include "toolkit/widgets/host.h"
 #include "toolkit/widgets/widgets.h"
 
 #include <QPaintEvent>
@@ -76,6 +77,11 @@ struct ImageCtl::Cache {
     bool painted = false; // shown as it finally looks
 };
 
+struct detail::ImageCache {
+    static std::shared_ptr<ImageCtl::Cache>& of(ImageCtl& im) { return im.cache; }
+    static const std::shared_ptr<ImageCtl::Cache>& of(const ImageCtl& im) { return im.cache; }
+};
+
 namespace detail {
 
 static void paintShape(QPainter& p, Shape& s) {
@@ -140,7 +146,7 @@ static bool take(ImageCtl::Cache& c) {
 static void showEverywhere(const std::shared_ptr<ImageCtl::Cache>& c) {
     for (Form* f : forms())
         for (Control* ctl : f->allControls())
-            if (auto* im = dynamic_cast<ImageCtl*>(ctl); im && im->cache == c) {
+            if (auto* im = dynamic_cast<ImageCtl*>(ctl); im && ImageCache::of(*im) == c) {
                 if (c->failed) im->setUnreadable(true);
                 im->paintChanged();
             }
@@ -158,7 +164,7 @@ static void paintImage(QPainter& p, ImageCtl& im) {
     // The form's ratio, not the painter's: a window told of a new scale decodes anew at once.
     const qreal dpr = im.form().deviceRatio();
     const QSize want(int(r.width() * dpr), int(r.height() * dpr));
-    auto& cache = im.cache;
+    auto& cache = ImageCache::of(im);
     if (!cache || !(cache->pic == pic) || cache->size != want) {
         auto c = std::make_shared<ImageCtl::Cache>();
         c->pic = pic;
@@ -625,13 +631,23 @@ ImageCtl::ImageCtl(Container& parent, std::string name) : Control(parent, std::m
 
 bool imageShown(const ImageCtl& im) {
     if (im.unreadable() || im.picture().empty() || !im.stretch) return true;
-    return im.cache && im.cache->pic == im.picture() && im.cache->painted;
+    const auto& cache = detail::ImageCache::of(im);
+    return cache && cache->pic == im.picture() && cache->painted;
 }
+
+const void* host::decodedPicture(const ImageCtl& im) { return detail::ImageCache::of(im).get(); }
 
 void ImageCtl::setPicture(const Picture& p) {
     picture_ = p;
     unreadable_ = false;
     cache.reset();
+    paintChanged();
+}
+
+void ImageCtl::takePictureOf(const ImageCtl& giver) {
+    picture_ = giver.picture_;
+    unreadable_ = giver.unreadable_;
+    cache = giver.cache;
     paintChanged();
 }
 
@@ -655,8 +671,6 @@ void CommandButton::setCaption(const std::string& c) {
 }
 
 void CommandButton::setFont(const Font& f) { native_->qw->setFont(detail::toQFont(f)); }
-
-void CommandButton::setDefault(bool) {}
 
 // ---- Frame ----
 

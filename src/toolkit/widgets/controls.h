@@ -20,6 +20,7 @@ class Control;
 namespace detail {
 struct Native;
 class BoxWidget;
+struct ImageCache;
 } // namespace detail
 
 struct Font {
@@ -250,13 +251,17 @@ public:
     // marked placeholder.
     bool unreadable() const { return unreadable_; }
     void setUnreadable(bool u) { unreadable_ = u; }
+    // Shows what another image control shows, with what it has already decoded for its size,
+    // so a picture moves between controls without being read or decoded again.
+    void takePictureOf(const ImageCtl& giver);
 
     struct Cache;
-    std::shared_ptr<Cache> cache; // the picture rendered at the control's size
 
 private:
+    friend struct detail::ImageCache;
     Picture picture_;
     bool unreadable_ = false;
+    std::shared_ptr<Cache> cache; // the picture rendered at the control's size
 };
 
 class CommandButton : public Control {
@@ -270,9 +275,6 @@ public:
     void setFont(const Font& f);
     void setTabIndex(int i) { tabIndex_ = i; }
     int tabIndex() const { return tabIndex_; }
-    void setDefault(bool d);
-    void setCancel(bool c) { cancel_ = c; }
-    bool cancel() const { return cancel_; }
     Style style() const { return style_; }
 
 private:
@@ -280,7 +282,6 @@ private:
     Picture picture_;
     std::string caption_;
     int tabIndex_ = 0;
-    bool cancel_ = false;
 };
 
 class Frame : public Control, public Container {

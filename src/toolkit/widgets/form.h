@@ -8,6 +8,11 @@
 #include <vector>
 
 namespace tk {
+namespace detail {
+class FormWindow;
+class BoxWidget;
+struct FormAccess;
+} // namespace detail
 
 class Form : public Container {
 public:
@@ -81,7 +86,14 @@ public:
 
     detail::Native* window() const { return window_; }
 
-    // Toolkit internals.
+private:
+    // Controls register with their form; the window passes on what the window system says,
+    // and so does tk::host for the driver and the tests.
+    friend class Control;
+    friend class detail::FormWindow;
+    friend class detail::BoxWidget; // a paint may be the first word of a new ratio
+    friend void setDeviceRatio(double r);
+    friend struct detail::FormAccess;
     void registerControl(Control* c);
     void unregisterControl(Control* c);
     void notifyResize();
@@ -96,7 +108,6 @@ public:
     void checkRatio(); // tells the boxes and the form when the ratio has changed
     void checkRatioSoon();
 
-private:
     void setOuterSide(int px, bool across); // the outer width (across) or height in pixels
 
     std::string name_;

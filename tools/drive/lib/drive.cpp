@@ -1,6 +1,6 @@
 #include "drive/lib/drive.h"
 
-#include "toolkit/widgets/widgets.h"
+#include "toolkit/widgets/host.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -16,6 +16,7 @@
 #include <QStyle>
 #include <QTest>
 #include <QTimer>
+#include <QWidget>
 #include <QWindow>
 
 #include <algorithm>
@@ -29,13 +30,13 @@ namespace {
 QPointer<QWindow> grabWindow;
 
 QWindow* windowOf(Form& f) {
-    QWidget* w = f.window()->qw;
+    QWidget* w = host::window(f);
     if (!w->windowHandle()) w->winId();
     return w->windowHandle();
 }
 
 QPointF windowPos(Form& f, float x, float y) {
-    const int b = static_cast<detail::FormWindow*>(f.window())->border;
+    const int b = host::border(f);
     return QPointF(double(x) + b, double(y) + b);
 }
 
@@ -74,7 +75,7 @@ QPointF clickPoint(Control& c) {
     int fx, fy;
     c.formRect(fx, fy);
     double x = fx + c.w() / 2.0, y = fy + c.h() / 2.0;
-    if (auto* r = dynamic_cast<QRadioButton*>(c.native() ? c.native()->qw : nullptr)) {
+    if (auto* r = dynamic_cast<QRadioButton*>(host::widget(c))) {
         // An option button takes clicks on its mark and caption only; the mark is sure.
         const int mark = r->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, r);
         x = fx + std::min(mark / 2 + 1, c.w() / 2);
@@ -144,7 +145,7 @@ template <class Act>
 void asWindowManager(Form& f, Act act) {
     QApplication::processEvents();
     QApplication::processEvents();
-    act(f.window()->qw);
+    act(host::window(f));
     QApplication::processEvents();
 }
 } // namespace
@@ -158,33 +159,33 @@ void closeBox(Form& f) {
 void minimize(Form& f) {
     asWindowManager(f, [&f](QWidget* w) {
         w->showMinimized();
-        f.platformStateChanged(StateMinimized);
-        f.platformDeactivated();
+        host::stateChanged(f, StateMinimized);
+        host::deactivated(f);
     });
 }
 
 void restore(Form& f) {
     asWindowManager(f, [&f](QWidget* w) {
-        if (f.windowState() == StateMinimized) f.platformStateChanged(StateMinimized);
+        if (f.windowState() == StateMinimized) host::stateChanged(f, StateMinimized);
         w->showNormal();
-        f.platformStateChanged(StateNormal);
+        host::stateChanged(f, StateNormal);
         if (f.isShown()) {
             w->activateWindow();
-            f.platformActivated();
+            host::activated(f);
         }
     });
 }
 
 bool shot(Form& f, const std::filesystem::path& png) {
-    const QPixmap pm = f.window()->qw->grab();
+    const QPixmap pm = host::window(f)->grab();
     return pm.save(QFile::decodeName(QByteArray::fromStdString(png.native())), "PNG");
 }
 
 Color screenPixel(Form& f, int x, int y) {
-    const int b = static_cast<detail::FormWindow*>(f.window())->border;
+    const int b = host::border(f);
     // The whole window in device pixels, read where the logical pixel begins: the same rounding
     // as the picture boxes' own pixels.
-    const QImage img = f.window()->qw->grab().toImage();
+    const QImage img = host::window(f)->grab().toImage();
     if (img.isNull()) return 0;
     const double r = img.devicePixelRatio();
     const int dx = int(std::nearbyint((x + b) * r)), dy = int(std::nearbyint((y + b) * r));

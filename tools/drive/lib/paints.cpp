@@ -1,6 +1,6 @@
 #include "drive/lib/paints.h"
 
-#include "toolkit/widgets/native.h"
+#include "toolkit/widgets/host.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -28,7 +28,7 @@ struct PaintWatch::Impl : QObject {
 };
 
 PaintWatch::PaintWatch(Form& f) : impl_(std::make_unique<Impl>()) {
-    impl_->client = detail::containerWidget(f);
+    impl_->client = host::client(f);
     QApplication::processEvents();
     qApp->installEventFilter(impl_.get());
 }
