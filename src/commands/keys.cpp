@@ -57,7 +57,7 @@ solver::Homes boardHomes() {
 
 bool inPlay() {
     const auto& t = tilemod;
-    return !t.PicPath.empty() && t.PuzzleOn && !t.FindMode && t.BoardExists();
+    return !t.PicPath.empty() && t.PuzzleOn && !t.FindMode && t.Board.size() > size_t(t.TileCount);
 }
 
 } // namespace
@@ -193,18 +193,19 @@ void tlmain::solveStep() {
         // A search may take a while: it runs beside the window, which keeps painting while the
         // player's input is held, as during the scramble's walk.
         tk::InputBlock block;
-        tk::Screen::setMousePointer(tk::PointerHourglass);
         std::atomic<bool> done{false};
         std::thread search([&] {
             click = planner.next(homes, n);
             done = true;
         });
-        while (!done) {
-            tk::doEvents();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        {
+            tk::Screen::Hourglass hourglass;
+            while (!done) {
+                tk::doEvents();
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            search.join();
         }
-        search.join();
-        tk::Screen::setMousePointer(tk::PointerDefault);
         if (!inPlay() || boardHomes() != homes) return;
     }
     if (!click) return;
