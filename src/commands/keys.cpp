@@ -118,13 +118,17 @@ void tlmain::keyArrow(int keyCode) {
 void tlmain::carryFrom(rules::Place from) {
     auto& t = tilemod;
     tldrag.clearPicture();
+    // The pick-up's drawing, but the piece is not lifted into view: the drop follows at once.
     if (from.where == rules::Where::Board) {
         Find_XY(from.index);
         tk::BitBlt(tldrag, 0, 0, t.TileW + 1, t.TileH + 1, tlrz, t.FoundX, t.FoundY);
+        tk::BitBlt(tlrz, t.FoundX, t.FoundY, t.TileW, t.TileH, tlblank, 0, 0);
     } else {
         const TileRec& piece = rules::at(t, from);
         tk::BitBlt(tldrag, 0, 0, t.TileW, t.TileH, tlrz_s, piece.SrcX, piece.SrcY);
         tldrag.outline(0, 0, t.TileW, t.TileH, t.GridColor);
+        tlpcs(from.index).clearPicture();
+        frameSlot(from.index);
     }
 }
 

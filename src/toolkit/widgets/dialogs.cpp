@@ -29,6 +29,7 @@ QWidget* dialogParent() {
 void setDialogProvider(DialogProvider* p) { provider = p; }
 
 int msgBox(const std::string& text, int style, const std::string& title) {
+    const detail::DialogWait waiting;
     const std::string t = title.empty() ? "Zolta" : title;
     if (provider) return provider->messageBox(text, style, t);
     QMessageBox box(dialogParent());
@@ -48,9 +49,7 @@ int msgBox(const std::string& text, int style, const std::string& title) {
     } else {
         box.setStandardButtons(QMessageBox::Ok);
     }
-    modalEntered();
     const int answer = box.exec();
-    modalLeft();
     if (yesNo) return answer == QMessageBox::Yes ? IdYes : IdNo;
     return IdOk;
 }
@@ -77,6 +76,7 @@ std::optional<std::string> ScriptedDialogs::openFile(const std::string& filter, 
 }
 
 int CommonDialog::showOpen() {
+    const detail::DialogWait waiting;
     std::optional<std::string> chosen;
     if (provider) {
         chosen = provider->openFile(filter, flags, fileName);

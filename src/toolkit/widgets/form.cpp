@@ -68,7 +68,11 @@ void setModalHooks(std::function<void()> enter, std::function<void()> leave) {
 }
 namespace {
 int modalCount = 0;
+int dialogCount = 0;
 } // namespace
+
+detail::DialogWait::DialogWait() { ++dialogCount; }
+detail::DialogWait::~DialogWait() { --dialogCount; }
 
 void modalEntered() {
     ++modalCount;
@@ -78,7 +82,7 @@ void modalLeft() {
     --modalCount;
     if (modalLeaveHook) modalLeaveHook();
 }
-bool modalWaiting() { return modalCount > 0; }
+bool modalWaiting() { return modalCount > 0 || dialogCount > 0; }
 
 std::vector<Form*> forms() { return allForms(); }
 
