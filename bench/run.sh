@@ -27,7 +27,7 @@ all=$(nproc)
 for cores in "$all" 2; do
     pin=()
     [[ $cores == "$all" ]] || pin=(taskset -c 0,1)
-    for program in picture_bench library_bench play_bench start_bench; do
+    for program in picture_bench library_bench play_bench solver_bench start_bench; do
         listed=$("$bin/$program" --benchmark_list_tests --benchmark_filter="$filter" 2>/dev/null ||
             true)
         [[ -n $listed ]] || continue

@@ -58,6 +58,12 @@ const Figure figures[] = {
      "≤ 1.2 ×", "ratio", "×", nullptr, nullptr},
     {"P4_BareWindowWithText", "P4 floor: the bare window with one line of text",
      "a bare Qt window program", "(floor)", "ratio", "×", nullptr, nullptr},
+    {"P5_FirstStep4x4", "P5 first solve step of a 4 × 4 scrambled by the game",
+     "IDA* with the Manhattan distance", "≤ 2000 ms", "game_ms", "ms", "max_ms", "ms longest"},
+    {"P5_FirstStep4x4Published", "P5 the same, Korf's boards of 41 to 59 moves", "(none)",
+     "≤ 2000 ms", "game_ms", "ms", "max_ms", "ms longest"},
+    {"P6_Steps11x11", "P6 solve steps of an 11 × 11 scrambled by the game, mean step", "(none)",
+     "≤ 100 ms", "game_ms", "ms", "first_ms", "ms the first step"},
 };
 
 // benchmark -> aggregate -> counter -> value

@@ -1,3 +1,4 @@
+#include "core/history.h"
 #include "core/play.h"
 #include "core/tilemod.h"
 #include "toolkit/widgets/dialogs.h"
@@ -13,6 +14,7 @@ void tlmain::cb_type_Click() {
             tk::MbYesNo | tk::MbIconQuestion, "Change Puzzle Type") != tk::IdYes)
         return;
 
+    history.clear();
     // The button shows the type the next click switches to.
     if (cb_type.tag == "D") {
         cb_type.setPicture(cb_type.dragIcon);

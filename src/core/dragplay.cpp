@@ -1,3 +1,4 @@
+#include "core/history.h"
 #include "core/play.h"
 #include "core/rules.h"
 #include "core/tilemod.h"
@@ -34,8 +35,9 @@ bool stopCarrying(tlmain& f, rules::Place& from) {
 
 void drop(tlmain& f, rules::Place from, rules::Place to) {
     const rules::Change c = rules::drop(tilemod, from, to);
+    history.record(tilemod, c);
     f.paintChange(c);
-    if (c.solved) tilemod.PuzzleOn = false;
+    if (c.solved) f.endPuzzle();
 }
 
 } // namespace

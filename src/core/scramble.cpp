@@ -1,3 +1,4 @@
+#include "core/history.h"
 #include "core/play.h"
 #include "core/rules.h"
 #include "core/shuffle.h"
@@ -17,6 +18,7 @@ void tlmain::Scramble() {
     // The sliding walk lets window events run; the player's clicks then must not reach a half
     // shuffled board, the tray or another scramble, so all input is dropped until the end.
     tk::InputBlock block;
+    history.clear();
     rules::newBoard(t);
     tk::Screen::Hourglass hourglass;
     shuffle::Random random{tk::rnd, tk::randomize};

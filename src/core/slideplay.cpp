@@ -1,4 +1,5 @@
 #include "core/geometry.h"
+#include "core/history.h"
 #include "core/play.h"
 #include "core/rules.h"
 #include "core/tilemod.h"
@@ -34,6 +35,7 @@ void tlmain::tlrz_MouseDown(int, int, float x, float y) {
 
     t.DragIndex = -1;
     const rules::Change c = rules::slide(t, click);
+    history.record(t, c);
     paintChange(c);
-    if (c.solved) t.PuzzleOn = false;
+    if (c.solved) endPuzzle();
 }

@@ -1,3 +1,4 @@
+#include "core/history.h"
 #include "core/tilemod.h"
 #include "drawing/boardfit.h"
 #include "toolkit/pictures/picture_file.h"
@@ -45,6 +46,7 @@ std::string upper(std::string s) {
 void tlmain::LoadPic(const std::string& mode) {
     auto& t = tilemod;
     std::string why;
+    if (mode != "Lib") history.clear();
 
     if (mode == "Lib") {
         tk::Screen::setMousePointer(tk::PointerHourglass);

@@ -21,6 +21,18 @@ struct MouseArgs {
     float y = 0;
 };
 
+// Key codes of a key event: the classic virtual key numbers. Letters and digits are their
+// capital character codes ('A' = 65). The shift state is as for the mouse: 1 shift, 2 ctrl, 4 alt.
+enum KeyCode : int {
+    KeyEscape = 27,
+    KeyLeft = 37,
+    KeyUp = 38,
+    KeyRight = 39,
+    KeyDown = 40,
+    KeyF1 = 112,
+};
+enum ShiftMask : int { ShiftKey = 1, CtrlKey = 2, AltKey = 4 };
+
 // Screen.MousePointer values the game uses.
 enum Pointer : int { PointerDefault = 0, PointerHourglass = 11, PointerCustom = 99 };
 

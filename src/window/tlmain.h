@@ -52,6 +52,7 @@ public:
     void Form_MouseUp(int button, int shift, float x, float y) override;
     void Form_CloseBox() override;
     void Form_RatioChange() override;
+    bool Form_KeyDown(int keyCode, int shift) override;
 
     void cb_new_Click();
     void cb_lib_Click();
@@ -103,8 +104,22 @@ public:
     // at the pointer (x, y in the pressed control's pixels); paintCells draws every board cell
     // from its record.
     void paintChange(const rules::Change& c);
+    // The puzzle came out solved: play ends, and its moves cannot be taken back.
+    void endPuzzle();
     void paintPickUp(rules::Place from, float x, float y);
     void paintCells();
+
+    // Keyboard play, undo and redo, and the solve step (commands/keys.cpp): each acts as the
+    // player's own move would, and only when the game is idle.
+    void keyArrow(int keyCode);
+    void undoMove();
+    void redoMove();
+    void solveStep();
+    // A move made for the player: drawn, kept for undo, and ended as a solve if it solved.
+    void playMove(const rules::Change& c);
+    // Fills tldrag as a pick-up at `from` would, for a drop that is replayed without one.
+    void carryFrom(rules::Place from);
+    bool idle() const;
 
 private:
     // The command bar, the board and (drag type) the grid size's tray slots, shown or hidden

@@ -32,7 +32,16 @@ std::function<void(int)> endHook;
 
 } // namespace
 
-void doEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+namespace {
+int eventsDepth = 0;
+} // namespace
+
+void doEvents() {
+    ++eventsDepth;
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    --eventsDepth;
+}
+bool doingEvents() { return eventsDepth > 0; }
 
 float rnd() {
     if (randomSource) return randomSource();

@@ -9,6 +9,8 @@ namespace tk {
 
 // Lets pending window events run once.
 void doEvents();
+// Whether a procedure is letting events run now (an event handled now arrived in its middle).
+bool doingEvents();
 
 // Uniform in [0, 1), and reseeding from the clock. Tests may install their own source.
 float rnd();

@@ -28,9 +28,8 @@ QWidget* dialogParent() {
 
 void setDialogProvider(DialogProvider* p) { provider = p; }
 
-bool modalWaiting() { return QApplication::activeModalWidget() != nullptr; }
-
 int msgBox(const std::string& text, int style, const std::string& title) {
+    const detail::DialogWait waiting;
     const std::string t = title.empty() ? "Zolta" : title;
     if (provider) return provider->messageBox(text, style, t);
     QMessageBox box(dialogParent());
@@ -43,13 +42,15 @@ int msgBox(const std::string& text, int style, const std::string& title) {
     case MbIconInformation: box.setIcon(QMessageBox::Information); break;
     default: box.setIcon(QMessageBox::NoIcon); break;
     }
-    if ((style & 0x0F) == MbYesNo) {
+    const bool yesNo = (style & 0x0F) == MbYesNo;
+    if (yesNo) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setDefaultButton(QMessageBox::Yes);
-        return box.exec() == QMessageBox::Yes ? IdYes : IdNo;
+    } else {
+        box.setStandardButtons(QMessageBox::Ok);
     }
-    box.setStandardButtons(QMessageBox::Ok);
-    box.exec();
+    const int answer = box.exec();
+    if (yesNo) return answer == QMessageBox::Yes ? IdYes : IdNo;
     return IdOk;
 }
 
@@ -75,6 +76,7 @@ std::optional<std::string> ScriptedDialogs::openFile(const std::string& filter, 
 }
 
 int CommonDialog::showOpen() {
+    const detail::DialogWait waiting;
     std::optional<std::string> chosen;
     if (provider) {
         chosen = provider->openFile(filter, flags, fileName);

@@ -23,9 +23,6 @@ public:
 };
 void setDialogProvider(DialogProvider* provider); // nullptr = the real dialogs
 
-// True while a modal form, a message box or the open-file dialog waits for the player.
-bool modalWaiting();
-
 // Answers from a queue; with none queued, OK for an OK box, No for a Yes/No box, Cancel for a
 // file dialog. Every box shown is logged.
 class ScriptedDialogs : public DialogProvider {

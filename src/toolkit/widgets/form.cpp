@@ -66,12 +66,23 @@ void setModalHooks(std::function<void()> enter, std::function<void()> leave) {
     modalEnterHook = std::move(enter);
     modalLeaveHook = std::move(leave);
 }
+namespace {
+int modalCount = 0;
+int dialogCount = 0;
+} // namespace
+
+detail::DialogWait::DialogWait() { ++dialogCount; }
+detail::DialogWait::~DialogWait() { --dialogCount; }
+
 void modalEntered() {
+    ++modalCount;
     if (modalEnterHook) modalEnterHook();
 }
 void modalLeft() {
+    --modalCount;
     if (modalLeaveHook) modalLeaveHook();
 }
+bool modalWaiting() { return modalCount > 0 || dialogCount > 0; }
 
 std::vector<Form*> forms() { return allForms(); }
 

@@ -76,6 +76,10 @@ public:
     virtual void Form_MouseDown(int /*button*/, int /*shift*/, float /*x*/, float /*y*/) {}
     virtual void Form_MouseMove(int /*button*/, int /*shift*/, float /*x*/, float /*y*/) {}
     virtual void Form_MouseUp(int /*button*/, int /*shift*/, float /*x*/, float /*y*/) {}
+    // A key pressed while the form's window has the keyboard, before the focused control sees
+    // it. True takes the key; false leaves it to the control (Tab, Space and the access keys
+    // work as ever). keyCode is a KeyCode or a capital letter or digit, shift a ShiftMask set.
+    virtual bool Form_KeyDown(int /*keyCode*/, int /*shift*/) { return false; }
     // The window's close box: the default unloads the form.
     virtual void Form_CloseBox() { unload(); }
     // The window now has another device pixel ratio (moved to another screen, or the screen's
@@ -151,5 +155,7 @@ void repaintNow(Form& f);
 void setModalHooks(std::function<void()> enter, std::function<void()> leave);
 void modalEntered();
 void modalLeft();
+// Whether a modal form, dialog or message box is waiting now.
+bool modalWaiting();
 
 } // namespace tk

@@ -39,6 +39,15 @@ QWidget* containerWidget(const Container& c);
 
 class ClientWidget; // a form's client area
 
+// For as long as it lives a message box or the open-file dialog is up (modalWaiting()), whoever
+// answers it.
+struct DialogWait {
+    DialogWait();
+    ~DialogWait();
+    DialogWait(const DialogWait&) = delete;
+    DialogWait& operator=(const DialogWait&) = delete;
+};
+
 // Mouse routing for the game's surfaces: presses, moves, releases, clicks, double clicks and
 // the toolkit's own drag and drop.
 void installRouter();

@@ -9,6 +9,7 @@
 #include "toolkit/widgets/widgets.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 namespace tk {
@@ -206,6 +207,36 @@ bool Router::mouse(SurfaceWidget* sw, QMouseEvent* e) {
     }
 }
 
+// The classic key number of a Qt key, or 0 for a key the forms are not told of.
+int keyCodeOf(int key) {
+    if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9))
+        return key; // the same numbers
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F12) return KeyF1 + (key - Qt::Key_F1);
+    switch (key) {
+    case Qt::Key_Escape: return KeyEscape;
+    case Qt::Key_Left: return KeyLeft;
+    case Qt::Key_Up: return KeyUp;
+    case Qt::Key_Right: return KeyRight;
+    case Qt::Key_Down: return KeyDown;
+    default: return 0;
+    }
+}
+
+// A key press goes to the form of its window first. Qt offers a key the focused control leaves
+// to each of its parents in turn; the form is asked only once, on the first.
+bool formKey(QObject* obj, QKeyEvent* e) {
+    auto* w = qobject_cast<QWidget*>(obj);
+    if (!w) return false;
+    // The window's own focus: offscreen, or before the window system activates it, the
+    // application has no focus widget, yet the window hands its keys to that one.
+    QWidget* first = w->window()->focusWidget();
+    if (first ? w != first : w != w->window()) return false;
+    auto* fw = dynamic_cast<FormWindow*>(w->window());
+    const int code = keyCodeOf(e->key());
+    if (!fw || !fw->form || code == 0) return false;
+    return fw->form->Form_KeyDown(code, shiftOf(e->modifiers()));
+}
+
 void Router::endDrag() {
     dragSource = nullptr;
     dragTarget = nullptr;
@@ -215,6 +246,7 @@ void Router::endDrag() {
 bool Router::eventFilter(QObject* obj, QEvent* e) {
     if (InputBlock::active() && isInput(e->type()) && obj->isWidgetType()) return true;
     switch (e->type()) {
+    case QEvent::KeyPress: return formKey(obj, static_cast<QKeyEvent*>(e));
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:

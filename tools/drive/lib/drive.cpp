@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QKeySequence>
 #include <QListView>
 #include <QMimeData>
 #include <QPointer>
@@ -112,6 +113,22 @@ void click(Control& c) {
     const QPointF p = clickPoint(c);
     pressForm(c.form(), float(p.x()), float(p.y()));
     release(c.form(), float(p.x()), float(p.y()));
+}
+
+bool key(const std::string& sequence) {
+    const QKeySequence seq = QKeySequence::fromString(QString::fromStdString(sequence));
+    if (seq.count() != 1 || seq[0].key() == Qt::Key_unknown || seq[0].key() == 0) return false;
+    QWindow* target = nullptr;
+    if (QWidget* modal = QApplication::activeModalWidget()) target = modal->windowHandle();
+    if (!target) target = QGuiApplication::focusWindow();
+    if (!target) {
+        const auto shown = shownForms();
+        if (shown.empty()) return false;
+        target = windowOf(*shown.back());
+    }
+    QTest::keyClick(target, seq[0].key(), seq[0].keyboardModifiers());
+    QApplication::processEvents();
+    return true;
 }
 
 void dblclick(Control& c) {

@@ -29,6 +29,11 @@ void dblclick(Control& c);
 // the drop; events run afterwards, so whatever the drop started has happened.
 bool dropFiles(Form& f, float x, float y, const std::vector<std::string>& paths);
 
+// A key pressed and released as the keyboard sends it, to the window that has the keyboard (a
+// modal form's while one waits). `sequence` is one key in Qt's key sequence words: "Left",
+// "Ctrl+Z", "Ctrl+Shift+Z", "H", "F1", "Escape". False when it names no single key.
+bool key(const std::string& sequence);
+
 // What the window manager does to a form's window at the player's request: the close box,
 // minimising and restoring.
 void closeBox(Form& f);

@@ -198,6 +198,10 @@ void Interpreter::addBuiltins() {
         nargs(a, 1, 1, "dblclick");
         tk::drive::dblclick(shownControl(a[0]));
     });
+    add("key", "key SEQUENCE", [=, this](const Args& a) {
+        nargs(a, 1, 1, "key");
+        if (!tk::drive::key(a[0])) throw ScriptError("'" + a[0] + "' is not one key");
+    });
     add("press", "press NAME X Y [left|right|middle]", [=, this](const Args& a) {
         nargs(a, 3, 4, "press");
         const int b = a.size() == 4 ? buttonNamed(a[3]) : LeftButton;

@@ -1,0 +1,218 @@
+// The keyboard: arrows slide in type "S", shortcuts press the command buttons, Escape closes the
+// full image and the help panel, Ctrl+Z and Ctrl+Shift+Z (Ctrl+Y) undo and redo, H plays the
+// next move of a solution. None acts unless the game is idle.
+#include "core/history.h"
+#include "core/play.h"
+#include "core/rules.h"
+#include "core/solver.h"
+#include "core/tilemod.h"
+#include "toolkit/platform/screen.h"
+#include "toolkit/platform/system.h"
+#include "toolkit/widgets/form.h"
+#include "window/tlmain.h"
+
+#include <atomic>
+#include <chrono>
+#include <optional>
+#include <thread>
+
+namespace {
+
+// The solution the solve steps follow, kept between steps.
+solver::Planner planner;
+
+struct Shortcut {
+    int key;
+    int shift;
+    tk::CommandButton tlmain::*button;
+};
+constexpr int Ctrl = tk::CtrlKey;
+const Shortcut shortcuts[] = {
+    {'O', Ctrl, &tlmain::cb_new},        {'L', Ctrl, &tlmain::cb_lib},
+    {'S', Ctrl, &tlmain::cb_save},       {'R', Ctrl, &tlmain::cb_load},
+    {'N', Ctrl, &tlmain::cb_scramble},   {'T', Ctrl, &tlmain::cb_type},
+    {'G', Ctrl, &tlmain::cb_grid},       {'D', Ctrl, &tlmain::cb_resize},
+    {'V', 0, &tlmain::cb_full},          {'F', 0, &tlmain::cb_help},
+    {tk::KeyF1, 0, &tlmain::cb_helpdoc}, {'M', Ctrl, &tlmain::cb_min},
+    {'Q', Ctrl, &tlmain::cb_exit},
+};
+
+bool isArrow(int key) {
+    return key == tk::KeyLeft || key == tk::KeyRight || key == tk::KeyUp || key == tk::KeyDown;
+}
+
+// No modal form or message box waits, no procedure is letting events run (the walk, the
+// find-help animation, a search), and no piece is carried.
+bool quiet() {
+    return !tk::modalWaiting() && !tk::doingEvents() && !tk::InputBlock::active() &&
+           !play::dragging();
+}
+
+solver::Homes boardHomes() {
+    const auto& t = tilemod;
+    solver::Homes h(size_t(t.TileCount));
+    for (int16_t p = 0; p < t.TileCount; ++p) h[size_t(p)] = t.Board[size_t(p)].HomePos;
+    return h;
+}
+
+bool inPlay() {
+    const auto& t = tilemod;
+    return !t.PicPath.empty() && t.PuzzleOn && !t.FindMode && t.Board.size() > size_t(t.TileCount);
+}
+
+} // namespace
+
+bool tlmain::idle() const { return quiet() && !hlpdoc.visible() && !tlrz_s.visible(); }
+
+bool tlmain::Form_KeyDown(int keyCode, int shift) {
+    if (keyCode == tk::KeyEscape && shift == 0) {
+        // As a click on the panel or the picture that stands in for the board.
+        if (quiet() && hlpdoc.visible())
+            hlpdoc_Click();
+        else if (quiet() && tlrz_s.visible())
+            tlrz_s_Click();
+        return true;
+    }
+    const Shortcut* shortcut = nullptr;
+    for (const Shortcut& s : shortcuts)
+        if (s.key == keyCode && s.shift == shift) shortcut = &s;
+    const bool undo = keyCode == 'Z' && shift == Ctrl;
+    const bool redo =
+        (keyCode == 'Z' && shift == (Ctrl | tk::ShiftKey)) || (keyCode == 'Y' && shift == Ctrl);
+    const bool step = keyCode == 'H' && shift == 0;
+    const bool arrow = isArrow(keyCode) && shift == 0;
+    if (!shortcut && !undo && !redo && !step && !arrow) return false;
+    if (!idle()) return true;
+
+    if (shortcut) {
+        tk::CommandButton& b = this->*(shortcut->button);
+        if (b.Click && b.enabled()) b.Click();
+    } else if (undo) {
+        undoMove();
+    } else if (redo) {
+        redoMove();
+    } else if (step) {
+        solveStep();
+    } else {
+        keyArrow(keyCode);
+    }
+    return true;
+}
+
+void tlmain::keyArrow(int keyCode) {
+    const auto& t = tilemod;
+    if (!inPlay() || t.GameType != 'S') return;
+    const int n = t.GridSize, col = t.BlankPos % n, row = t.BlankPos / n;
+    // The piece on the far side of the blank moves in the arrow's direction.
+    int c = col, r = row;
+    if (keyCode == tk::KeyLeft) ++c;
+    if (keyCode == tk::KeyRight) --c;
+    if (keyCode == tk::KeyUp) ++r;
+    if (keyCode == tk::KeyDown) --r;
+    if (c < 0 || c >= n || r < 0 || r >= n) return;
+    // A click at the middle of that piece, through the click's own handler.
+    tlrz_MouseDown(tk::LeftButton, 0, float(c * t.TileW + t.TileW / 2),
+                   float(r * t.TileH + t.TileH / 2));
+}
+
+void tlmain::carryFrom(rules::Place from) {
+    auto& t = tilemod;
+    tldrag.clearPicture();
+    // The pick-up's drawing, but the piece is not lifted into view: the drop follows at once.
+    if (from.where == rules::Where::Board) {
+        Find_XY(from.index);
+        tk::BitBlt(tldrag, 0, 0, t.TileW + 1, t.TileH + 1, tlrz, t.FoundX, t.FoundY);
+        tk::BitBlt(tlrz, t.FoundX, t.FoundY, t.TileW, t.TileH, tlblank, 0, 0);
+    } else {
+        const TileRec& piece = rules::at(t, from);
+        tk::BitBlt(tldrag, 0, 0, t.TileW, t.TileH, tlrz_s, piece.SrcX, piece.SrcY);
+        tldrag.outline(0, 0, t.TileW, t.TileH, t.GridColor);
+        tlpcs(from.index).clearPicture();
+        frameSlot(from.index);
+    }
+}
+
+void tlmain::endPuzzle() {
+    tilemod.PuzzleOn = false;
+    history.clear();
+}
+
+void tlmain::playMove(const rules::Change& c) {
+    history.record(tilemod, c);
+    paintChange(c);
+    if (c.solved) endPuzzle();
+}
+
+void tlmain::undoMove() {
+    auto& t = tilemod;
+    if (!inPlay()) return;
+    const rules::Change* c = history.lastDone(t);
+    if (!c) return;
+    // The piece dropped lies at `to` and goes back from there.
+    if (c->move == rules::Move::Drop) carryFrom(c->to);
+    const rules::Change back = rules::revert(t, *c);
+    history.undone(t);
+    paintChange(back);
+    if (back.solved) endPuzzle();
+}
+
+void tlmain::redoMove() {
+    auto& t = tilemod;
+    if (!inPlay()) return;
+    const rules::Change* c = history.lastUndone(t);
+    if (!c) return;
+    rules::Change again;
+    if (c->move == rules::Move::Slide) {
+        again = rules::slide(t, c->from.index);
+    } else {
+        carryFrom(c->from);
+        again = rules::drop(t, c->from, c->to);
+    }
+    history.redone(t);
+    paintChange(again);
+    if (again.solved) endPuzzle();
+}
+
+void tlmain::solveStep() {
+    auto& t = tilemod;
+    if (!inPlay()) return;
+    const int n = t.GridSize;
+    if (t.GameType != 'S') {
+        std::vector<int16_t> board(static_cast<size_t>(t.TileCount)), tray(TraySlots);
+        for (int16_t p = 0; p < t.TileCount; ++p) board[size_t(p)] = t.Board[size_t(p)].HomePos;
+        for (int i = 0; i < TraySlots; ++i) tray[size_t(i)] = t.Tray[size_t(i)].HomePos;
+        const auto s = solver::dragStep(board, tray, n);
+        if (!s) return;
+        const rules::Place from = s->fromTray ? rules::slot(s->from) : rules::cell(s->from);
+        carryFrom(from);
+        playMove(rules::drop(t, from, rules::cell(s->to)));
+        return;
+    }
+
+    const solver::Homes homes = boardHomes();
+    std::optional<int16_t> click;
+    if (planner.following(homes, n)) {
+        click = planner.next(homes, n);
+    } else {
+        // A search may take a while: it runs beside the window, which keeps painting while the
+        // player's input is held, as during the scramble's walk.
+        tk::InputBlock block;
+        std::atomic<bool> done{false};
+        std::thread search([&] {
+            click = planner.next(homes, n);
+            done = true;
+        });
+        {
+            tk::Screen::Hourglass hourglass;
+            while (!done) {
+                tk::doEvents();
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            search.join();
+        }
+        if (!inPlay() || boardHomes() != homes) return;
+    }
+    if (!click) return;
+    t.DragIndex = -1;
+    playMove(rules::slide(t, *click));
+}

@@ -1,0 +1,3 @@
+#include "core/history.h"
+
+History history;

@@ -1,0 +1,463 @@
+#include "core/solver.h"
+
+#include "core/patterns.h"
+
+#include <algorithm>
+#include <limits>
+#include <mutex>
+
+// The 4 x 4 tables as the build made them (patterns::build for each group of the partition).
+extern "C" const uint8_t zolta_solver_tables[];
+extern "C" const uint8_t zolta_solver_tables_end[];
+
+namespace solver {
+
+namespace {
+
+int blankOf(const Homes& homes, int n) {
+    const auto it = std::find(homes.begin(), homes.end(), int16_t(n * n - 1));
+    return it == homes.end() ? -1 : int(it - homes.begin());
+}
+
+bool isSolved(const Homes& homes, int n) {
+    for (int p = 0; p < n * n; ++p)
+        if (homes[size_t(p)] != p) return false;
+    return true;
+}
+
+void apply(Homes& homes, int n, int click) {
+    const int blank = blankOf(homes, n);
+    std::swap(homes[size_t(blank)], homes[size_t(click)]);
+}
+
+// ---- Pattern databases -------------------------------------------------------------------
+
+using patterns::neighbours;
+using patterns::rank;
+
+struct Pattern {
+    std::vector<uint8_t> tiles;
+    std::vector<uint8_t> mod3;
+    int at(uint32_t r) const { return patterns::at(mod3.data(), r); }
+};
+
+struct Tables {
+    int n = 0;
+    std::vector<Pattern> groups;
+    std::array<int8_t, 16> groupOf{}; // by home; -1 for the blank
+};
+
+Tables makeTables(int n) {
+    Tables t;
+    t.n = n;
+    t.groupOf.fill(-1);
+    // The 4 x 4 tables take seconds to make, so the build makes them into the program; the small
+    // ones are made here in a moment.
+    const auto* embedded = zolta_solver_tables;
+    const bool useEmbedded =
+        n == 4 && size_t(zolta_solver_tables_end - zolta_solver_tables) == patterns::allBytes(4);
+    for (const auto& tiles : patterns::partition(n)) {
+        Pattern g;
+        g.tiles = tiles;
+        if (useEmbedded) {
+            const size_t bytes = patterns::tableBytes(int(tiles.size()), n * n);
+            g.mod3.assign(embedded, embedded + bytes);
+            embedded += bytes;
+        } else {
+            g.mod3 = patterns::build(tiles, n);
+        }
+        for (const uint8_t tile : tiles) t.groupOf[tile] = int8_t(t.groups.size());
+        t.groups.push_back(std::move(g));
+    }
+    return t;
+}
+
+const Tables& tables(int n) {
+    static std::once_flag once[3];
+    static Tables made[3];
+    const int i = n - 2;
+    std::call_once(once[i], [&] { made[i] = makeTables(n); });
+    return made[i];
+}
+
+// ---- IDA* --------------------------------------------------------------------------------
+
+// The bound is the larger of the tables' sum for the board and for its mirror image across the
+// main diagonal, which is a board of the same puzzle just as far from solved.
+template <int n>
+class Search {
+public:
+    static constexpr int cells = n * n;
+
+    explicit Search(const Homes& homes) : t_(tables(n)) {
+        for (int p = 0; p < cells; ++p) {
+            cell_[p] = uint8_t(homes[size_t(p)]);
+            pos_[cell_[p]] = uint8_t(p);
+            mirror_[p] = uint8_t(p % n * n + p / n);
+        }
+        blank_ = pos_[cells - 1];
+        const auto nb = neighbours(n);
+        std::copy(nb.begin(), nb.end(), nb_);
+    }
+
+    // Nothing when the search would visit more than `budget` boards.
+    std::optional<std::vector<int16_t>>
+    run(uint64_t budget = std::numeric_limits<uint64_t>::max()) {
+        budget_ = budget;
+        int h = 0, hm = 0;
+        for (int g = 0; g < int(t_.groups.size()); ++g) {
+            uint8_t where[16];
+            own(g, where);
+            h += (hg_[g] = count(g, where));
+            mirrored(g, where);
+            hm += (hm_[g] = count(g, where));
+        }
+        sum_ = h, mirrorSum_ = hm;
+        for (bound_ = std::max(h, hm);; bound_ = next_) {
+            next_ = std::numeric_limits<int>::max();
+            if (dfs(0, -1)) return path_;
+            if (nodes_ > budget_) return std::nullopt;
+        }
+    }
+    uint64_t nodes() const { return nodes_; }
+
+private:
+    // The group's count for its pieces at `where`: down the table, one step to a neighbour one
+    // closer at a time, to the pieces' homes.
+    int count(int g, uint8_t* where) const {
+        const Pattern& p = t_.groups[size_t(g)];
+        const int k = int(p.tiles.size());
+        int steps = 0;
+        for (;;) {
+            if (std::equal(where, where + k, p.tiles.begin())) return steps;
+            const int closer = (p.at(rank(where, k, cells)) + 2) % 3;
+            uint32_t occupied = 0;
+            for (int i = 0; i < k; ++i) occupied |= 1u << where[i];
+            bool moved = false;
+            for (int i = 0; i < k && !moved; ++i) {
+                const uint8_t from = where[i];
+                for (const int8_t to : nb_[from]) {
+                    if (to < 0 || (occupied & (1u << to))) continue;
+                    where[i] = uint8_t(to);
+                    if (p.at(rank(where, k, cells)) == closer) {
+                        moved = true;
+                        break;
+                    }
+                }
+                if (!moved) where[i] = from;
+            }
+            ++steps;
+        }
+    }
+    // The group's count after one of its pieces moved, from the count before.
+    int follow(int g, int before, const uint8_t* where) const {
+        const Pattern& p = t_.groups[size_t(g)];
+        const int m = p.at(rank(where, int(p.tiles.size()), cells));
+        return (before + 1) % 3 == m ? before + 1 : before - 1;
+    }
+    void own(int g, uint8_t* where) const {
+        const Pattern& p = t_.groups[size_t(g)];
+        for (size_t s = 0; s < p.tiles.size(); ++s) where[s] = pos_[p.tiles[s]];
+    }
+    void mirrored(int g, uint8_t* where) const {
+        const Pattern& p = t_.groups[size_t(g)];
+        for (size_t s = 0; s < p.tiles.size(); ++s) where[s] = mirror_[pos_[mirror_[p.tiles[s]]]];
+    }
+    int groupH(int g, int before) const {
+        uint8_t where[16];
+        own(g, where);
+        return follow(g, before, where);
+    }
+    int mirrorH(int g, int before) const {
+        uint8_t where[16];
+        mirrored(g, where);
+        return follow(g, before, where);
+    }
+
+    bool dfs(int g, int prev) {
+        const int f = g + std::max(sum_, mirrorSum_);
+        if (f > bound_) {
+            next_ = std::min(next_, f);
+            return false;
+        }
+        if (sum_ == 0) return true;
+        if (++nodes_ > budget_) return false;
+        const int blank = blank_;
+        for (const int8_t q : nb_[blank]) {
+            if (q < 0 || q == prev) continue;
+            const uint8_t piece = cell_[q];
+            cell_[blank] = piece;
+            pos_[piece] = uint8_t(blank);
+            cell_[q] = cells - 1;
+            blank_ = q;
+            const int gi = t_.groupOf[piece], mi = t_.groupOf[mirror_[piece]];
+            const int old = hg_[gi], oldMirror = hm_[mi];
+            hg_[gi] = groupH(gi, old);
+            sum_ += hg_[gi] - old;
+            // The mirror's table is looked at only when the board's own does not cut the move off.
+            bool found = false;
+            if (g + 1 + sum_ > bound_) {
+                next_ = std::min(next_, g + 1 + sum_);
+            } else {
+                hm_[mi] = mirrorH(mi, oldMirror);
+                mirrorSum_ += hm_[mi] - oldMirror;
+                path_.push_back(q);
+                found = dfs(g + 1, blank);
+                if (!found) path_.pop_back();
+                mirrorSum_ -= hm_[mi] - oldMirror;
+                hm_[mi] = oldMirror;
+            }
+            sum_ -= hg_[gi] - old;
+            hg_[gi] = old;
+            if (found) return true;
+            blank_ = blank;
+            cell_[q] = piece;
+            pos_[piece] = uint8_t(q);
+            cell_[blank] = cells - 1;
+            if (nodes_ > budget_) return false;
+        }
+        return false;
+    }
+
+    const Tables& t_;
+    uint8_t cell_[cells]{};
+    uint8_t pos_[cells]{};
+    uint8_t mirror_[cells]{};
+    std::array<int8_t, 4> nb_[cells];
+    int hg_[3]{}, hm_[3]{};
+    int sum_ = 0, mirrorSum_ = 0;
+    int blank_ = 0;
+    int bound_ = 0, next_ = 0;
+    uint64_t nodes_ = 0, budget_ = 0;
+    std::vector<int16_t> path_;
+};
+
+std::optional<std::vector<int16_t>>
+shortest(const Homes& homes, int n, uint64_t budget = std::numeric_limits<uint64_t>::max()) {
+    switch (n) {
+    case 2: return Search<2>(homes).run(budget);
+    case 3: return Search<3>(homes).run(budget);
+    default: return Search<4>(homes).run(budget);
+    }
+}
+
+// ---- Reduction of a large board ----------------------------------------------------------
+//
+// The top row and the left column are placed one piece at a time, the last two of each together,
+// each by a breadth-first search over where those pieces and the blank are while the pieces
+// placed before stay put; then the same for the board that is left, down to a 4 x 4 corner.
+
+class Reducer {
+public:
+    Reducer(const Homes& homes, int n) : n_(n), cells_(homes), locked_(size_t(n * n), false) {}
+
+    std::vector<int16_t> run() {
+        const int n = n_;
+        int o = 0;
+        for (; n - o > 4; ++o) peel(o);
+        // The 4 x 4 corner that is left is solved shortest, unless that search would run long:
+        // then it is peeled once more and the 3 x 3 left is solved shortest.
+        if (!corner(o, cornerBudget)) {
+            peel(o);
+            corner(o + 1, std::numeric_limits<uint64_t>::max());
+        }
+        return clicks_;
+    }
+
+private:
+    // About a tenth of a second of search.
+    static constexpr uint64_t cornerBudget = 1'000'000;
+
+    // Places the top row and the left column of the board from (o, o) on.
+    void peel(int o) {
+        const int n = n_;
+        for (int c = o; c < n - 2; ++c) place({o * n + c});
+        place({o * n + n - 2, o * n + n - 1});
+        for (int r = o + 1; r < n - 2; ++r) place({r * n + o});
+        place({(n - 2) * n + o, (n - 1) * n + o});
+    }
+
+    // Solves the corner from (o, o) on as a board of its own.
+    bool corner(int o, uint64_t budget) {
+        const int n = n_, m = n - o;
+        Homes local(size_t(m * m));
+        for (int r = 0; r < m; ++r)
+            for (int c = 0; c < m; ++c) {
+                const int h = cells_[size_t((o + r) * n + o + c)];
+                local[size_t(r * m + c)] = int16_t((h / n - o) * m + (h % n - o));
+            }
+        const auto path = shortest(local, m, budget);
+        if (!path) return false;
+        for (const int16_t q : *path) {
+            const int16_t click = int16_t((o + q / m) * n + o + q % m);
+            apply(cells_, n, click);
+            clicks_.push_back(click);
+        }
+        return true;
+    }
+
+    // Brings the pieces whose homes are `targets` (one or two) home, then locks them there.
+    void place(const std::vector<int>& targets) {
+        const int n = n_, all = n * n;
+        // Compact numbering of the free cells keeps the state space small.
+        std::vector<int> index(size_t(all), -1), cellOf;
+        for (int p = 0; p < all; ++p)
+            if (!locked_[size_t(p)]) index[size_t(p)] = int(cellOf.size()), cellOf.push_back(p);
+        const int room = int(cellOf.size());
+        std::vector<std::array<int, 4>> nb(static_cast<size_t>(room));
+        for (int i = 0; i < room; ++i) {
+            const int p = cellOf[size_t(i)], r = p / n, c = p % n;
+            const int around[4] = {c > 0 ? p - 1 : -1, c < n - 1 ? p + 1 : -1, r > 0 ? p - n : -1,
+                                   r < n - 1 ? p + n : -1};
+            for (int d = 0; d < 4; ++d)
+                nb[size_t(i)][size_t(d)] = around[d] < 0 ? -1 : index[size_t(around[d])];
+        }
+        const int k = int(targets.size());
+        auto where = [&](int home) {
+            return index[size_t(std::find(cells_.begin(), cells_.end(), home) - cells_.begin())];
+        };
+        // state = ((piece 0) * room + piece 1) * room + blank, the second piece only when k = 2
+        auto encode = [&](int a, int b, int bl) { return (k == 2 ? a * room + b : a) * room + bl; };
+        int a0 = where(targets[0]), b0 = k == 2 ? where(targets[1]) : 0;
+        const int bl0 = where(all - 1);
+        const int ta = index[size_t(targets[0])], tb = k == 2 ? index[size_t(targets[1])] : 0;
+
+        size_t states = size_t(room) * size_t(room) * (k == 2 ? size_t(room) : 1);
+        std::vector<int> parent(states, -1);
+        std::vector<int> queue;
+        const int start = encode(a0, b0, bl0);
+        parent[size_t(start)] = start;
+        queue.push_back(start);
+        int goal = -1;
+        for (size_t head = 0; head < queue.size() && goal < 0; ++head) {
+            const int s = queue[head];
+            const int bl = s % room;
+            const int a = k == 2 ? s / room / room : s / room;
+            const int b = k == 2 ? s / room % room : 0;
+            if (a == ta && (k == 1 || b == tb)) {
+                goal = s;
+                break;
+            }
+            for (const int q : nb[size_t(bl)]) {
+                if (q < 0) continue;
+                const int a2 = a == q ? bl : a;
+                const int b2 = k == 2 && b == q ? bl : b;
+                const int s2 = encode(a2, b2, q);
+                if (parent[size_t(s2)] >= 0) continue;
+                parent[size_t(s2)] = s;
+                queue.push_back(s2);
+            }
+        }
+        if (goal < 0) return; // cannot happen on a board that solvable() accepted
+        std::vector<int16_t> path;
+        for (int s = goal; s != start; s = parent[size_t(s)])
+            path.push_back(int16_t(cellOf[size_t(s % room)]));
+        for (auto it = path.rbegin(); it != path.rend(); ++it) {
+            apply(cells_, n, *it);
+            clicks_.push_back(*it);
+        }
+        for (const int t : targets) locked_[size_t(t)] = true;
+    }
+
+    int n_;
+    Homes cells_;
+    std::vector<bool> locked_;
+    std::vector<int16_t> clicks_;
+};
+
+} // namespace
+
+bool solvable(const Homes& homes, int n) {
+    const int cells = n * n;
+    if (int(homes.size()) < cells) return false;
+    std::vector<bool> seen(size_t(cells), false);
+    for (int p = 0; p < cells; ++p) {
+        const int h = homes[size_t(p)];
+        if (h < 0 || h >= cells || seen[size_t(h)]) return false;
+        seen[size_t(h)] = true;
+    }
+    // The permutation's parity must match the parity of the blank's distance from home.
+    int swaps = 0;
+    std::vector<bool> done(size_t(cells), false);
+    for (int p = 0; p < cells; ++p) {
+        int len = 0;
+        for (int q = p; !done[size_t(q)]; q = homes[size_t(q)]) done[size_t(q)] = true, ++len;
+        if (len > 0) swaps += len - 1;
+    }
+    const int blank = blankOf(homes, n);
+    const int away = (n - 1 - blank / n) + (n - 1 - blank % n);
+    return swaps % 2 == away % 2;
+}
+
+std::optional<std::vector<int16_t>> solveSliding(const Homes& homes, int n) {
+    if (n < 2 || n > 11 || !solvable(homes, n)) return std::nullopt;
+    const Homes board(homes.begin(), homes.begin() + n * n);
+    if (isSolved(board, n)) return std::vector<int16_t>{};
+    if (n <= 4) return shortest(board, n);
+    return Reducer(board, n).run();
+}
+
+int shortestLength(const Homes& homes, int n) { return int(shortest(homes, n)->size()); }
+
+void prepareTables(int n) {
+    if (n >= 2) tables(std::min(n, 4));
+}
+
+bool Planner::atStep(const Homes& homes, int n) const {
+    return n == n_ && at_ < plan_.size() && std::equal(cur_.begin(), cur_.end(), homes.begin());
+}
+
+void Planner::advance() {
+    apply(cur_, n_, plan_[at_]);
+    ++at_;
+}
+
+bool Planner::following(const Homes& homes, int n) const {
+    if (int(homes.size()) < n * n) return true;
+    if (isSolved(homes, n) || atStep(homes, n)) return true;
+    if (n != n_ || at_ + 1 >= plan_.size()) return false;
+    Homes after = cur_;
+    apply(after, n, plan_[at_]);
+    return std::equal(after.begin(), after.end(), homes.begin());
+}
+
+std::optional<int16_t> Planner::next(const Homes& homes, int n) {
+    if (int(homes.size()) < n * n || isSolved(homes, n)) return std::nullopt;
+    if (atStep(homes, n)) return plan_[at_];
+    if (n == n_ && at_ + 1 < plan_.size()) {
+        Homes after = cur_;
+        apply(after, n, plan_[at_]);
+        if (std::equal(after.begin(), after.end(), homes.begin())) {
+            advance();
+            return plan_[at_];
+        }
+    }
+    forget();
+    auto plan = solveSliding(homes, n);
+    if (!plan || plan->empty()) return std::nullopt;
+    plan_ = std::move(*plan);
+    cur_.assign(homes.begin(), homes.begin() + n * n);
+    n_ = n;
+    return plan_[0];
+}
+
+std::optional<DragStep> dragStep(const std::vector<int16_t>& board,
+                                 const std::vector<int16_t>& tray, int n) {
+    const int cells = n * n;
+    // An exchange that brings two pieces home at once comes first.
+    for (int p = 0; p < cells; ++p) {
+        const int q = board[size_t(p)];
+        if (q >= 0 && q != p && q < cells && board[size_t(q)] == p)
+            return DragStep{false, int16_t(p), int16_t(q)};
+    }
+    for (int p = 0; p < cells; ++p) {
+        if (board[size_t(p)] == p) continue;
+        for (int q = 0; q < cells; ++q)
+            if (board[size_t(q)] == p) return DragStep{false, int16_t(q), int16_t(p)};
+        for (size_t t = 0; t < tray.size() && int(t) < n; ++t)
+            if (tray[t] == p) return DragStep{true, int16_t(t), int16_t(p)};
+    }
+    return std::nullopt;
+}
+
+} // namespace solver

@@ -1,0 +1,63 @@
+// The solve step: the next move towards the solved picture, for both game types.
+//
+// A sliding board is given as the game keeps it: homes[p] is the home of the piece at cell p,
+// for the n * n playing cells, and the piece whose home is n * n - 1 is the blank. A move is the
+// cell clicked: the piece there slides into the blank next to it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace solver {
+
+using Homes = std::vector<int16_t>;
+
+// Whether the blank can bring every piece home at all (a scramble always can; a saved file
+// written by hand may not).
+bool solvable(const Homes& homes, int n);
+
+// Cells to click, in order, that solve the board; nothing when it cannot be solved. Up to 4 x 4
+// the solution is a shortest one; larger boards are brought down to a 4 x 4 corner one piece at
+// a time, and that corner is then solved shortest.
+std::optional<std::vector<int16_t>> solveSliding(const Homes& homes, int n);
+
+// Length of a shortest solution of a 3 x 3 or 4 x 4 board (the search alone, for tests).
+int shortestLength(const Homes& homes, int n);
+
+// Keeps one solution while the player follows it, so the steps after the first are instant.
+class Planner {
+public:
+    // The cell to click next, or nothing when the board is solved or cannot be solved. Searches
+    // again when the board is not the one the kept solution expects.
+    std::optional<int16_t> next(const Homes& homes, int n);
+    // Whether next() would answer from the kept solution, without a search.
+    bool following(const Homes& homes, int n) const;
+    void forget() { plan_.clear(), at_ = 0, n_ = 0; }
+
+private:
+    bool atStep(const Homes& homes, int n) const;
+    void advance();
+    Homes cur_; // the board the move plan_[at_] applies to
+    int n_ = 0;
+    std::vector<int16_t> plan_;
+    size_t at_ = 0;
+};
+
+// One drag that brings at least one piece home: from board cell or tray slot `from` to board
+// cell `to`. Board cells may hold -1 (empty), tray slots too.
+struct DragStep {
+    bool fromTray = false;
+    int16_t from = -1;
+    int16_t to = -1;
+    friend bool operator==(const DragStep&, const DragStep&) = default;
+};
+std::optional<DragStep> dragStep(const std::vector<int16_t>& board,
+                                 const std::vector<int16_t>& tray, int n);
+
+// The shortest-solution tables are built on first use; this builds them now (for a caller that
+// wants the cost off its own thread ahead of time). Safe from any thread.
+void prepareTables(int n);
+
+} // namespace solver

@@ -1,0 +1,143 @@
+#include "commands/findhelp.h"
+#include "core/play_fixture.h"
+#include "toolkit/widgets/native.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QWidget>
+
+namespace {
+
+using namespace play_testing;
+
+using Keys = PlayTest;
+
+void key(const char* sequence) { ASSERT_TRUE(tk::drive::key(sequence)) << sequence; }
+
+// 3 x 3 boards by the home of the piece at each position; piece 8 is the blank.
+const std::vector<int16_t> BlankInTheMiddle = {0, 1, 2, 3, 8, 5, 6, 7, 4};
+const std::vector<int16_t> BlankTopLeft = {8, 1, 2, 3, 4, 5, 6, 7, 0};
+
+TEST_F(Keys, ArrowMovesThePieceBeyondTheBlankAndUndoTakesItBack) {
+    struct Case {
+        const char* arrow;
+        const std::vector<int16_t>* board;
+        int16_t moved; // the cell whose piece slides, -1 for none
+    };
+    const Case cases[] = {
+        {"Left", &BlankInTheMiddle, 5}, {"Right", &BlankInTheMiddle, 3},
+        {"Up", &BlankInTheMiddle, 7},   {"Down", &BlankInTheMiddle, 1},
+        {"Left", &BlankTopLeft, 1},     {"Up", &BlankTopLeft, 3},
+        {"Right", &BlankTopLeft, -1},   {"Down", &BlankTopLeft, -1},
+    };
+    startPuzzle('S', 3);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.arrow) + " from blank " +
+                     std::to_string(c.board == &BlankTopLeft));
+        const int16_t blank = c.board == &BlankTopLeft ? 0 : 4;
+        arrange(*c.board, {}, blank);
+        std::vector<int16_t> want = *c.board;
+        if (c.moved >= 0) std::swap(want[size_t(c.moved)], want[size_t(blank)]);
+        key(c.arrow);
+        EXPECT_EQ(boardHomes(), want);
+        EXPECT_EQ(tilemod.BlankPos, c.moved >= 0 ? c.moved : blank);
+        EXPECT_TRUE(consistent(true));
+        key("Ctrl+Z");
+        EXPECT_EQ(boardHomes(), *c.board);
+        EXPECT_EQ(tilemod.BlankPos, blank);
+        EXPECT_TRUE(consistent(true));
+        key("Ctrl+Y");
+        EXPECT_EQ(boardHomes(), want);
+        EXPECT_TRUE(consistent(true));
+    }
+}
+
+TEST_F(Keys, DropsThroughTheTrayAreUndoneAndRedoneAsDrawn) {
+    startPuzzle('D', 3);
+    arrange({1, 0, 2, 3, 4, 5, 6, 8, 7}, {Empty, Empty, Empty});
+    std::vector<std::vector<int16_t>> boards{boardHomes()}, trays{trayHomes()};
+    auto slotX = [&](int i) { return f().tlpcs(i).left() + 10 + 4; };
+    auto slotY = [&](int i) { return f().tlpcs(i).top() + 10 + 4; };
+    dragCell(0, slotX(1), slotY(1)); // board to an empty slot
+    dragCell(1, dropX(0), dropY(0)); // board to an empty cell
+    dragSlot(1, dropX(1), dropY(1)); // tray to an empty cell
+    dragCell(7, dropX(8), dropY(8)); // two pieces into each other's place, the last two
+    ASSERT_FALSE(tilemod.PuzzleOn) << "the last drop solves the puzzle";
+    // A solved puzzle has no undo.
+    key("Ctrl+Z");
+    EXPECT_TRUE(solvedAndWhole());
+
+    startPuzzle('D', 3);
+    arrange({1, 0, 2, 3, 4, 5, 6, 8, 7}, {Empty, Empty, Empty});
+    dragCell(0, slotX(1), slotY(1));
+    boards.push_back(boardHomes()), trays.push_back(trayHomes());
+    dragSlot(1, slotX(2), slotY(2)); // tray to tray
+    boards.push_back(boardHomes()), trays.push_back(trayHomes());
+    dragCell(1, dropX(0), dropY(0));
+    boards.push_back(boardHomes()), trays.push_back(trayHomes());
+    dragSlot(2, dropX(1), dropY(1));
+    boards.push_back(boardHomes()), trays.push_back(trayHomes());
+    dragCell(3, dropX(3), dropY(3)); // back on its own cell: no move
+    for (int i = 3; i >= 0; --i) {
+        key("Ctrl+Z");
+        EXPECT_EQ(boardHomes(), boards[size_t(i)]) << "undo to " << i;
+        EXPECT_EQ(trayHomes(), trays[size_t(i)]) << "undo to " << i;
+        EXPECT_TRUE(consistent(true)) << "undo to " << i;
+    }
+    for (int i = 1; i <= 4; ++i) {
+        key("Ctrl+Shift+Z");
+        EXPECT_EQ(boardHomes(), boards[size_t(i)]) << "redo of " << i;
+        EXPECT_EQ(trayHomes(), trays[size_t(i)]) << "redo of " << i;
+        EXPECT_TRUE(consistent(true)) << "redo of " << i;
+    }
+}
+
+// A key that reaches the main window in the middle of something else does nothing.
+TEST_F(Keys, NoKeyActsWhileTheGameIsBusy) {
+    startPuzzle('S', 3);
+    arrange(BlankInTheMiddle, {}, 4);
+    const auto start = boardHomes();
+
+    // During the find help's animation, whose waits let events run.
+    int waits = 0;
+    findhelp::setWaitHook([&](int) {
+        if (waits++ > 0) return;
+        QWidget* w = f().window()->qw;
+        QWidget* to = w->focusWidget() ? w->focusWidget() : w;
+        QCoreApplication::postEvent(to, new QKeyEvent(QEvent::KeyPress, Qt::Key_H, Qt::NoModifier));
+        QCoreApplication::postEvent(to,
+                                    new QKeyEvent(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier));
+    });
+    key("F");
+    clickCell(0);
+    findhelp::setWaitHook({});
+    EXPECT_GT(waits, 1);
+    EXPECT_EQ(boardHomes(), start) << "find help";
+
+    // Under a message box (the type switch's question, answered No).
+    testing_support::dialogs().onShown = [](const tk::ScriptedDialogs::Shown&) {
+        tk::drive::key("H");
+        tk::drive::key("Right");
+    };
+    testing_support::dialogs().answers.push_back(tk::IdNo);
+    key("Ctrl+T");
+    testing_support::dialogs().onShown = {};
+    EXPECT_EQ(testing_support::dialogs().shown.size(), 1u);
+    EXPECT_EQ(boardHomes(), start) << "message box";
+
+    // While a piece is carried (a drag type board: the press alone picks it up).
+    startPuzzle('D', 3);
+    arrange({1, 0, 2, 3, 4, 5, 6, 8, 7}, {Empty, Empty, Empty});
+    tk::drive::press(f().tlrz, cellX(0), cellY(0));
+    ASSERT_GE(tilemod.DragIndex, 0);
+    for (const char* k : {"H", "Ctrl+Z", "Ctrl+N", "V", "F1"}) key(k);
+    EXPECT_EQ(tilemod.DragIndex, 0);
+    EXPECT_FALSE(f().tlrz_s.visible());
+    EXPECT_FALSE(f().hlpdoc.visible());
+    tk::drive::release(f(), dropX(0), dropY(0));
+    EXPECT_EQ(boardHomes(), (std::vector<int16_t>{1, 0, 2, 3, 4, 5, 6, 8, 7}));
+}
+
+} // namespace

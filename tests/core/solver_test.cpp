@@ -1,0 +1,231 @@
+#include "core/solver.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <random>
+#include <sstream>
+#include <string>
+
+namespace {
+
+using solver::Homes;
+
+Homes solvedBoard(int n) {
+    Homes h(size_t(n * n));
+    for (int p = 0; p < n * n; ++p) h[size_t(p)] = int16_t(p);
+    return h;
+}
+
+int blankAt(const Homes& h, int n) {
+    return int(std::find(h.begin(), h.end(), int16_t(n * n - 1)) - h.begin());
+}
+
+// Plays the clicks as the board would take them; false at the first click not next to the blank.
+bool play(Homes& h, int n, const std::vector<int16_t>& clicks) {
+    for (const int16_t q : clicks) {
+        const int b = blankAt(h, n);
+        if (q < 0 || q >= n * n || std::abs(b / n - q / n) + std::abs(b % n - q % n) != 1)
+            return false;
+        std::swap(h[size_t(b)], h[size_t(q)]);
+    }
+    return true;
+}
+
+Homes walk(int n, int steps, std::mt19937& rng) {
+    Homes h = solvedBoard(n);
+    for (int i = 0; i < steps; ++i) {
+        const int b = blankAt(h, n);
+        const int q[4] = {b % n > 0 ? b - 1 : -1, b % n < n - 1 ? b + 1 : -1, b >= n ? b - n : -1,
+                          b < n * (n - 1) ? b + n : -1};
+        const int to = q[rng() % 4];
+        if (to >= 0) std::swap(h[size_t(b)], h[size_t(to)]);
+    }
+    return h;
+}
+
+// A uniformly random solvable board: a random order, with two pieces exchanged when it cannot
+// be solved.
+Homes shuffled(int n, std::mt19937& rng) {
+    Homes h = solvedBoard(n);
+    std::shuffle(h.begin(), h.end(), rng);
+    if (!solver::solvable(h, n)) {
+        int a = 0, b = 1;
+        if (h[0] == n * n - 1) a = 2;
+        if (h[1] == n * n - 1) b = 2;
+        std::swap(h[size_t(a)], h[size_t(b)]);
+    }
+    return h;
+}
+
+// Every 3 x 3 board against the breadth-first distance from the solved board.
+TEST(Solver, ThreeByThreeLengthsMatchBreadthFirstDistances) {
+    auto key = [](const Homes& h) {
+        std::string s(h.begin(), h.end());
+        return s;
+    };
+    std::map<std::string, int> dist;
+    std::vector<Homes> queue{solvedBoard(3)};
+    dist[key(queue[0])] = 0;
+    for (size_t head = 0; head < queue.size(); ++head) {
+        const Homes h = queue[head];
+        const int b = blankAt(h, 3), d = dist[key(h)];
+        for (const int q : {b - 1, b + 1, b - 3, b + 3}) {
+            if (q < 0 || q >= 9 || (q == b - 1 && b % 3 == 0) || (q == b + 1 && b % 3 == 2))
+                continue;
+            Homes next = h;
+            std::swap(next[size_t(b)], next[size_t(q)]);
+            if (dist.emplace(key(next), d + 1).second) queue.push_back(next);
+        }
+    }
+    ASSERT_EQ(queue.size(), 181440u);
+    EXPECT_EQ(dist[key(queue.back())], 31);
+
+    int checked = 0;
+    for (size_t i = 0; i < queue.size(); i += 7) {
+        const Homes& h = queue[i];
+        const auto clicks = solver::solveSliding(h, 3);
+        ASSERT_TRUE(clicks);
+        ASSERT_EQ(int(clicks->size()), dist[key(h)]) << "board " << i;
+        Homes after = h;
+        ASSERT_TRUE(play(after, 3, *clicks));
+        ASSERT_EQ(after, solvedBoard(3));
+        ++checked;
+    }
+    EXPECT_GT(checked, 25000);
+}
+
+// Published 4 x 4 boards (Korf's 100, 1985) with their shortest lengths. They are written with
+// the blank as 0 and solved with it top left; turning the board half round gives this game's
+// board, whose blank is the last piece and goes bottom right.
+TEST(Solver, FourByFourPublishedBoardsTakeTheirShortestLengths) {
+    struct Case {
+        int number;
+        const char* tiles;
+        int length;
+    };
+    const Case cases[] = {
+        {1, "14 13 15 7 11 12 9 5 6 0 2 1 4 8 10 3", 57},
+        {12, "14 1 9 6 4 8 12 5 7 2 3 0 10 11 13 15", 45},
+        {42, "4 5 7 2 9 14 12 13 0 3 6 11 8 1 15 10", 42},
+        {55, "13 8 14 3 9 1 0 7 15 5 4 10 12 2 6 11", 41},
+        {79, "0 1 9 7 11 13 5 3 14 12 4 2 8 6 10 15", 42},
+    };
+    for (const Case& c : cases) {
+        std::istringstream in(c.tiles);
+        Homes h(16);
+        for (int p = 0; p < 16; ++p) {
+            int tile = 0;
+            in >> tile;
+            h[size_t(15 - p)] = int16_t(15 - tile);
+        }
+        ASSERT_TRUE(solver::solvable(h, 4)) << c.number;
+        const auto clicks = solver::solveSliding(h, 4);
+        ASSERT_TRUE(clicks) << c.number;
+        EXPECT_EQ(int(clicks->size()), c.length) << "instance " << c.number;
+        ASSERT_TRUE(play(h, 4, *clicks)) << c.number;
+        EXPECT_EQ(h, solvedBoard(4)) << c.number;
+    }
+}
+
+TEST(Solver, EveryLargeBoardIsSolved) {
+    std::mt19937 rng(16);
+    for (int n = 2; n <= 11; ++n) {
+        for (int round = 0; round < 3; ++round) {
+            const Homes start = round == 0 ? walk(n, 300, rng) : shuffled(n, rng);
+            const auto clicks = solver::solveSliding(start, n);
+            ASSERT_TRUE(clicks) << n;
+            Homes h = start;
+            ASSERT_TRUE(play(h, n, *clicks)) << n << " round " << round;
+            EXPECT_EQ(h, solvedBoard(n)) << n << " round " << round;
+        }
+    }
+}
+
+TEST(Solver, BoardsThatCannotBeSolvedGetNoSolution) {
+    for (int n : {2, 3, 4, 7}) {
+        Homes h = solvedBoard(n);
+        std::swap(h[0], h[1]); // one exchange of two pieces: the other half of all orders
+        EXPECT_FALSE(solver::solvable(h, n)) << n;
+        EXPECT_FALSE(solver::solveSliding(h, n)) << n;
+        solver::Planner planner;
+        EXPECT_FALSE(planner.next(h, n)) << n;
+    }
+    Homes twice = solvedBoard(3);
+    twice[0] = 1; // a piece on two cells
+    EXPECT_FALSE(solver::solvable(twice, 3));
+    EXPECT_TRUE(solver::solveSliding(solvedBoard(5), 5)->empty());
+}
+
+TEST(Solver, PlannerKeepsItsSolutionWhileItIsFollowed) {
+    std::mt19937 rng(3);
+    const int n = 6;
+    Homes h = walk(n, 400, rng);
+    solver::Planner planner;
+    EXPECT_FALSE(planner.following(h, n));
+    const auto total = solver::solveSliding(h, n)->size();
+    size_t steps = 0;
+    while (auto q = planner.next(h, n)) {
+        const int before = blankAt(h, n);
+        ASSERT_TRUE(play(h, n, {*q}));
+        EXPECT_TRUE(planner.following(h, n)) << "step " << steps;
+        ASSERT_LT(++steps, 10'000u);
+        if (steps == 5) {
+            // The player goes their own way (any move but back): the planner solves again.
+            const int b = blankAt(h, n);
+            for (const int to : {b - 1, b + 1, b - n, b + n}) {
+                if (to == before || to < 0 || to >= n * n || (to == b - 1 && b % n == 0) ||
+                    (to == b + 1 && b % n == n - 1))
+                    continue;
+                ASSERT_TRUE(play(h, n, {int16_t(to)}));
+                break;
+            }
+            EXPECT_FALSE(planner.following(h, n));
+        }
+    }
+    EXPECT_EQ(h, solvedBoard(n));
+    EXPECT_GT(steps, total / 2);
+}
+
+TEST(Solver, DragStepBringsAPieceHome) {
+    struct Case {
+        const char* what;
+        std::vector<int16_t> board, tray;
+        std::optional<solver::DragStep> step;
+    };
+    const Case cases[] = {
+        {"solved", {0, 1, 2, 3}, {-1, -1}, std::nullopt},
+        {"two in each other's place", {0, 3, 2, 1}, {-1, -1}, solver::DragStep{false, 1, 3}},
+        {"a cycle of three", {1, 2, 0, 3}, {-1, -1}, solver::DragStep{false, 2, 0}},
+        {"home piece in the tray", {-1, 1, 2, 3}, {0, -1}, solver::DragStep{true, 0, 0}},
+        {"from the tray, in exchange", {1, -1, 2, 3}, {-1, 0}, solver::DragStep{true, 1, 0}},
+        {"into an empty cell", {-1, 0, 2, 3}, {1, -1}, solver::DragStep{false, 1, 0}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(solver::dragStep(c.board, c.tray, 2), c.step) << c.what;
+
+    // Steps alone solve any deal with pieces parked in the tray.
+    std::mt19937 rng(9);
+    for (int n : {3, 6, 11}) {
+        std::vector<int16_t> board(size_t(n * n)), tray(11, -1);
+        for (int p = 0; p < n * n; ++p) board[size_t(p)] = int16_t(p);
+        std::shuffle(board.begin(), board.end(), rng);
+        for (int t = 0; t < n; ++t) std::swap(tray[size_t(t)], board[size_t(rng() % (n * n))]);
+        auto home = [&] {
+            int count = 0;
+            for (int p = 0; p < n * n; ++p) count += board[size_t(p)] == p;
+            return count;
+        };
+        int steps = 0;
+        while (auto s = solver::dragStep(board, tray, n)) {
+            const int before = home();
+            int16_t& from = s->fromTray ? tray[size_t(s->from)] : board[size_t(s->from)];
+            std::swap(from, board[size_t(s->to)]);
+            ASSERT_GT(home(), before) << n;
+            ASSERT_LE(++steps, n * n);
+        }
+        EXPECT_EQ(home(), n * n);
+    }
+}
+
+} // namespace
