@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <filesystem>
-#include <system_error>
+#include <dirent.h>
+#include <sys/stat.h>
 #include <utility>
 #include <vector>
 
@@ -49,18 +49,26 @@ void FileList::refresh() {
     // Each name with its sort key, made once: lowering both names at every comparison cost
     // more than the folder's listing.
     std::vector<std::pair<std::string, std::string>> keyed;
-    std::error_code ec;
-    // Names are bytes here: std::filesystem keeps names that are not valid UTF-8.
-    for (std::filesystem::directory_iterator it(path_, ec), end; !ec && it != end;
-         it.increment(ec)) {
-        std::error_code fec;
-        if (!it->is_regular_file(fec)) continue;
-        std::string name = it->path().filename().native();
+    // Read straight from the directory, names as bytes (not valid UTF-8 is kept), each kind from
+    // the entry itself where the file system gives it: a library of tens of thousands of
+    // pictures is listed in the time the system takes to read the directory.
+    DIR* dir = ::opendir(path_.c_str());
+    if (!dir) return;
+    while (const dirent* e = ::readdir(dir)) {
+        if (e->d_type == DT_DIR) continue;
+        if (e->d_type != DT_REG) {
+            // Unknown kind, or a link: what it leads to decides.
+            struct stat st {};
+            if (e->d_type != DT_UNKNOWN && e->d_type != DT_LNK) continue;
+            if (::fstatat(::dirfd(dir), e->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
+        }
+        std::string name = e->d_name;
         std::string l = lower(name);
         if (patterns_.empty() ||
             std::any_of(patterns_.begin(), patterns_.end(), [&](auto& p) { return matches(l, p); }))
             keyed.emplace_back(std::move(l), std::move(name));
     }
+    ::closedir(dir);
     std::sort(keyed.begin(), keyed.end());
     names_.reserve(keyed.size());
     for (auto& k : keyed) names_.push_back(std::move(k.second));
