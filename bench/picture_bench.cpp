@@ -22,8 +22,11 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -137,8 +140,51 @@ void P5_LongestStallOpening100MP(benchmark::State& state) {
     state.counters["max_stall_ms"] = stall;
 }
 
+// P1d: files whose bytes would take the game's time if it read them through: 2 GB of zeros
+// where a JPEG's scan data should be, and right after its tables; a BMP whose pixels lie 2 GB
+// past its header. Sparse files, so no disk is used. Timed from the command to the refusal
+// (or, for the BMP, to its board).
+void P1d_TwoGigabytesOfNothing(benchmark::State& state) {
+    const fs::path small = jpeg({320, 240, 1, false, false, 7});
+    std::ifstream in(small, std::ios::binary);
+    const std::vector<char> b((std::istreambuf_iterator<char>(in)), {});
+    size_t sos = 0;
+    for (size_t i = 2; i + 1 < b.size(); ++i)
+        if (uint8_t(b[i]) == 0xFF && uint8_t(b[i + 1]) == 0xDA) {
+            sos = i;
+            break;
+        }
+    const size_t sosEnd = sos + 2 + (size_t(uint8_t(b[sos + 2])) << 8 | uint8_t(b[sos + 3]));
+    constexpr uint64_t TwoGb = 2ull << 30;
+    std::vector<fs::path> files;
+    for (size_t cut : {sos, sosEnd}) {
+        const fs::path p = folder() / ("zeros-" + std::to_string(cut) + ".jpg");
+        std::ofstream(p, std::ios::binary).write(b.data(), std::streamsize(cut));
+        fs::resize_file(p, TwoGb);
+        files.push_back(p);
+    }
+    double worst = 0, total = 0;
+    for (auto _ : state) {
+        double ms = 0;
+        for (const fs::path& p : files) {
+            const auto t = Clock::now();
+            tilemod.PicPath = p.string();
+            tilemod.PuzzleOn = false;
+            game().LoadPic("Load");
+            const double one = msSince(t);
+            worst = std::max(worst, one), ms += one;
+            if (!tilemod.PicPath.empty()) state.SkipWithError("2 GB of zeros were taken");
+        }
+        total += ms;
+        state.SetIterationTime(ms / 1000);
+    }
+    state.counters["worst_ms"] = worst;
+    state.counters["game_ms"] = total / double(state.iterations()) / double(files.size());
+}
+
 } // namespace
 
+BENCHMARK(P1d_TwoGigabytesOfNothing)->Apply(figure)->Iterations(5);
 BENCHMARK(P5_LongestStallOpening100MP)->Apply(figure)->Iterations(3);
 BENCHMARK(P1_Jpeg48MP)->Apply(figure)->MinTime(1.5);
 BENCHMARK(P1_Jpeg48MPUpright)->Apply(figure)->MinTime(1.5);

@@ -38,6 +38,8 @@ const Figure figures[] = {
      "the game idle, own process", "≤ +64 MB", "growth_MB", "MB", "idle_peak_MB", "MB idle"},
     {"P1c_PeakMemory48MPGif", "P1c peak memory, 48 MP GIF", "the game idle, own process",
      "≤ +64 MB", "growth_MB", "MB", "idle_peak_MB", "MB idle"},
+    {"P1d_TwoGigabytesOfNothing", "P1d refusing 2 GB of zeros after a JPEG's header",
+     "(none: time to the refusal)", "≤ 100 ms", "worst_ms", "ms worst", "game_ms", "ms each"},
     {"P1b_Jpeg12MPProgressive", "P1b 12 MP progressive JPEG",
      "libjpeg-turbo 1/8 decode of the file", "report", "ratio", "×", nullptr, nullptr},
     {"P1b_Bmp24MP", "P1b 24 MP BMP", "Qt's full decode of the file", "report", "ratio", "×",
