@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <dirent.h>
+#include <string_view>
 #include <sys/stat.h>
 #include <utility>
 #include <vector>
@@ -46,14 +48,17 @@ void FileList::setPattern(const std::string& pattern) {
 void FileList::refresh() {
     names_.clear();
     if (path_.empty()) return;
-    // Each name with its sort key, made once: lowering both names at every comparison cost
-    // more than the folder's listing.
-    std::vector<std::pair<std::string, std::string>> keyed;
+    // Each name's sort key is made once, into one buffer: lowering both names at every
+    // comparison cost more than the folder's listing.
+    std::vector<std::string> names;
+    std::string keys;
+    std::vector<std::pair<uint32_t, uint32_t>> at; // each key's start and length in `keys`
     // Read straight from the directory, names as bytes (not valid UTF-8 is kept), each kind from
     // the entry itself where the file system gives it: a library of tens of thousands of
     // pictures is listed in the time the system takes to read the directory.
     DIR* dir = ::opendir(path_.c_str());
     if (!dir) return;
+    std::string l;
     while (const dirent* e = ::readdir(dir)) {
         if (e->d_type == DT_DIR) continue;
         if (e->d_type != DT_REG) {
@@ -62,16 +67,26 @@ void FileList::refresh() {
             if (e->d_type != DT_UNKNOWN && e->d_type != DT_LNK) continue;
             if (::fstatat(::dirfd(dir), e->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
         }
-        std::string name = e->d_name;
-        std::string l = lower(name);
-        if (patterns_.empty() ||
-            std::any_of(patterns_.begin(), patterns_.end(), [&](auto& p) { return matches(l, p); }))
-            keyed.emplace_back(std::move(l), std::move(name));
+        l.assign(e->d_name);
+        for (char& c : l) c = char(std::tolower(static_cast<unsigned char>(c)));
+        if (!patterns_.empty() && std::none_of(patterns_.begin(), patterns_.end(),
+                                               [&](auto& p) { return matches(l, p); }))
+            continue;
+        at.emplace_back(uint32_t(keys.size()), uint32_t(l.size()));
+        keys += l;
+        names.emplace_back(e->d_name);
     }
     ::closedir(dir);
-    std::sort(keyed.begin(), keyed.end());
-    names_.reserve(keyed.size());
-    for (auto& k : keyed) names_.push_back(std::move(k.second));
+    std::vector<uint32_t> order(names.size());
+    for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+    const std::string_view all(keys);
+    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+        const auto ka = all.substr(at[a].first, at[a].second);
+        const auto kb = all.substr(at[b].first, at[b].second);
+        return ka != kb ? ka < kb : names[a] < names[b];
+    });
+    names_.reserve(names.size());
+    for (uint32_t i : order) names_.push_back(std::move(names[i]));
 }
 
 } // namespace tk
