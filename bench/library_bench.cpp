@@ -1,9 +1,14 @@
 // A page of the picture library: the player moves the scroll bar and six new thumbnails fill
-// the page (libscroll_Change opens the six files, the slots decode at 112 × 84 on the workers
-// and repaint as each arrives). Timed from the scroll to the last slot painted as it finally
-// looks, inside the running event loop; a 1 ms timer measures the longest the loop was held
-// up meanwhile. The reference is six scaled decodes at thumbnail size, one after another:
-// libjpeg-turbo at the smallest DCT scale covering 112 × 84.
+// the page (libscroll_Change hands the six files to the slots, which open and decode them at
+// 112 × 84 on the workers and repaint as each arrives). Timed from the scroll to the last slot
+// painted as it finally looks, inside the running event loop; a 1 ms timer measures the
+// longest the loop was held up meanwhile. The reference is the honest floor on this machine's
+// cores: six decodes run in parallel, one thread each, of what a slot needs at least: the
+// camera's embedded preview where there is one, else libjpeg-turbo at the smallest DCT scale
+// covering 112 × 84.
+//
+// P6: opening the browser on a library of 30 000 pictures against one of 10, from the
+// command to the first page listed and shown (its thumbnails still on their way).
 #include "game.h"
 #include "photos.h"
 
@@ -17,7 +22,12 @@
 #include <QTimer>
 
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <thread>
 #include <vector>
+
+#include <jpeglib.h>
 
 namespace {
 
@@ -36,6 +46,52 @@ std::vector<fs::path> library(bool previews) {
         files.push_back(to);
     }
     return files;
+}
+
+// Decodes the preview a camera embedded in the EXIF segment at the start of the file: the
+// least a slot must do with such a photo. Only the segment is read.
+void previewDecode(const fs::path& p) {
+    std::vector<unsigned char> head(70 * 1024);
+    std::ifstream in(p, std::ios::binary);
+    in.read(reinterpret_cast<char*>(head.data()), std::streamsize(head.size()));
+    head.resize(size_t(in.gcount()));
+    // The preview is the second picture start in the file, inside the EXIF segment.
+    size_t at = 0;
+    for (size_t i = 2; i + 2 < head.size(); ++i)
+        if (head[i] == 0xFF && head[i + 1] == 0xD8 && head[i + 2] == 0xFF) {
+            at = i;
+            break;
+        }
+    if (at == 0) std::abort();
+    jpeg_decompress_struct d{};
+    jpeg_error_mgr err{};
+    d.err = jpeg_std_error(&err);
+    jpeg_create_decompress(&d);
+    jpeg_mem_src(&d, head.data() + at, static_cast<unsigned long>(head.size() - at));
+    jpeg_read_header(&d, TRUE);
+    jpeg_start_decompress(&d);
+    std::vector<JSAMPLE> row(size_t(d.output_width) * size_t(d.output_components));
+    while (d.output_scanline < d.output_height) {
+        JSAMPROW r = row.data();
+        jpeg_read_scanlines(&d, &r, 1);
+    }
+    benchmark::DoNotOptimize(row.data());
+    jpeg_finish_decompress(&d);
+    jpeg_destroy_decompress(&d);
+}
+
+// The six decodes of a page, all at once.
+void sixInParallel(const std::vector<fs::path>& files, int page, bool previews) {
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 6; ++i)
+        threads.emplace_back([&, i] {
+            const fs::path& f = files[size_t(page * 6 + i)];
+            if (previews)
+                previewDecode(f);
+            else
+                libjpegDecode(f, 112, 84);
+        });
+    for (std::thread& t : threads) t.join();
 }
 
 struct Fill {
@@ -104,7 +160,7 @@ void libraryPage(benchmark::State& state, bool previews) {
         state.SetIterationTime(f.ms / 1000);
 
         const auto t = Clock::now();
-        for (int i = 0; i < 6; ++i) libjpegDecode(files[size_t(page * 6 + i)], 112, 84);
+        sixInParallel(files, page, previews);
         refMs += msSince(t);
     }
     report(state, gameMs, refMs);
@@ -117,9 +173,57 @@ void libraryPage(benchmark::State& state, bool previews) {
 void P2_LibraryPageWithPreviews(benchmark::State& state) { libraryPage(state, true); }
 void P2_LibraryPageWithoutPreviews(benchmark::State& state) { libraryPage(state, false); }
 
+// A library folder of n pictures: one small photo under n names.
+fs::path namesFolder(int n) {
+    const fs::path dir = folder() / ("names-" + std::to_string(n));
+    if (fs::exists(dir)) return dir;
+    fs::create_directories(dir);
+    const fs::path one = jpeg({320, 240, 1, false, false, 7});
+    for (int i = 0; i < n; ++i) {
+        char name[40];
+        std::snprintf(name, sizeof name, "TL_photo %05d.jpg", (i * 7919) % n); // not in order
+        fs::create_hard_link(one, dir / name);
+    }
+    return dir;
+}
+
+// From the command to the browser up with its first page, in the event loop.
+double openBrowser(tlmain& main, const fs::path& lib) {
+    tilemod.LibPath = lib.string();
+    const auto t = Clock::now();
+    {
+        libfrm dlg(main);
+        dlg.load();
+        dlg.show();
+        QCoreApplication::processEvents();
+        const double ms = msSince(t);
+        dlg.unload();
+        while (tk::decodesInFlight() > 0) QCoreApplication::processEvents();
+        return ms;
+    }
+}
+
+void P6_BrowserOver30000Names(benchmark::State& state) {
+    const fs::path many = namesFolder(30000), few = namesFolder(10);
+    tlmain& main = game();
+    tk::setInstantTime(false);
+    openBrowser(main, many), openBrowser(main, few); // the folders' listings cached alike
+    double gameMs = 0, refMs = 0;
+    for (auto _ : state) {
+        const double ms = openBrowser(main, many);
+        gameMs += ms;
+        state.SetIterationTime(ms / 1000);
+        refMs += openBrowser(main, few);
+    }
+    report(state, gameMs, refMs);
+    state.counters["extra_ms"] = (gameMs - refMs) / double(state.iterations());
+    tk::setInstantTime(true);
+}
+
 } // namespace
 
 BENCHMARK(P2_LibraryPageWithPreviews)->Apply(figure);
 BENCHMARK(P2_LibraryPageWithoutPreviews)->Apply(figure);
+BENCHMARK(P6_BrowserOver30000Names)->Apply(figure)->Iterations(5);
 
 int main(int argc, char** argv) { return bench::runBenchmarks(argc, argv); }

@@ -91,7 +91,7 @@ private:
     int blank_ = 0, bound_ = 0, next_ = 0;
 };
 
-void P5_FirstStep4x4(benchmark::State& state) {
+void P7_FirstStep4x4(benchmark::State& state) {
     std::mt19937 rng(5);
     double gameMs = 0, refMs = 0, longest = 0;
     for (auto _ : state) {
@@ -123,7 +123,7 @@ const char* const published[] = {
     "13 8 14 3 9 1 0 7 15 5 4 10 12 2 6 11", // 41
 };
 
-void P5_FirstStep4x4Published(benchmark::State& state) {
+void P7_FirstStep4x4Published(benchmark::State& state) {
     double gameMs = 0, longest = 0;
     size_t i = 0;
     for (auto _ : state) {
@@ -146,7 +146,7 @@ void P5_FirstStep4x4Published(benchmark::State& state) {
     state.counters["max_ms"] = longest;
 }
 
-void P6_Steps11x11(benchmark::State& state) {
+void P8_Steps11x11(benchmark::State& state) {
     std::mt19937 rng(6);
     double stepsMs = 0, firstMs = 0, longest = 0;
     size_t steps = 0;
@@ -177,9 +177,9 @@ void P6_Steps11x11(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(P5_FirstStep4x4)->Apply(figure)->Iterations(40);
-BENCHMARK(P5_FirstStep4x4Published)->Apply(figure)->Iterations(std::size(published));
-BENCHMARK(P6_Steps11x11)->Apply(figure)->Iterations(5);
+BENCHMARK(P7_FirstStep4x4)->Apply(figure)->Iterations(40);
+BENCHMARK(P7_FirstStep4x4Published)->Apply(figure)->Iterations(std::size(published));
+BENCHMARK(P8_Steps11x11)->Apply(figure)->Iterations(5);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);

@@ -1,6 +1,7 @@
 // Figures that need a fresh process each time, started from here and measured from outside:
 // - start-up to the first painted frame of the main window (game_probe start), against a bare
-//   Qt Widgets program putting up a window of the same size (bare_window), started in turn;
+//   Qt Widgets program putting up a window of the same size with one line of text
+//   (bare_window text), the floor for any window that shows text, started in turn;
 // - the peak memory of the game opening a 48 MP photo (game_probe load), against the same game
 //   idle (game_probe idle), each in a process of its own.
 #include "photos.h"
@@ -107,7 +108,7 @@ void P4_StartToFirstPaint(benchmark::State& state) {
     game = bare = Start{0, 0, 0, 0};
     for (auto _ : state) {
         const Start g = start({"game_probe", programFolder().string(), "start"});
-        const Start r = start({"bare_window"});
+        const Start r = start({"bare_window", "text"});
         if (g.painted < 0 || r.painted < 0) state.SkipWithError("a program did not paint");
         gameMs += g.painted, refMs += r.painted;
         add(game, g), add(bare, r);

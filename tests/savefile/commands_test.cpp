@@ -4,6 +4,7 @@
 #include "savefile/pzlfile.h"
 #include "support/game.h"
 #include "toolkit/pictures/picture.h"
+#include "toolkit/pictures/picture_file.h"
 #include "toolkit/platform/screen.h"
 #include "toolkit/platform/system.h"
 
@@ -558,6 +559,25 @@ TEST_F(SaveLoad, SavedFileLoadsInANewGame) {
     main_->show();
     f().cb_load_Click();
     expectSame(before, look());
+}
+
+TEST_F(SaveLoad, TheSavedPictureIsDecodedOnceAtTheBoardsSize) {
+    // The load decodes the picture before it gives up the game in play, and LoadPic takes
+    // that decode instead of making another: the board looks exactly as a fresh one would.
+    for (const Game& g : {Game{'S', 6, false, "wide.bmp"}, Game{'D', 11, true, "wide.bmp"}}) {
+        ASSERT_NO_FATAL_FAILURE(start(g));
+        ASSERT_NO_FATAL_FAILURE(play());
+        const Look before = look();
+        f().cb_save_Click();
+        main_.reset();
+        tilemod = TileMod{};
+        main_ = std::make_unique<tlmain>();
+        main_->show();
+        const int decodes = tk::pictureFileDecodes();
+        f().cb_load_Click();
+        EXPECT_EQ(tk::pictureFileDecodes() - decodes, 1) << g.grid;
+        expectSame(before, look());
+    }
 }
 
 } // namespace

@@ -187,6 +187,12 @@ TEST(RealPictures, LargeScansAndPhotosOpen) {
                  10);
          },
          8000, 6000, 12},
+        {"100mp.jpg",
+         [] {
+             return jpegmaker::flatBlocks(
+                 10000, 10000, [](int x, int y) { return QuadRgb[quadrant(x, y, 10000, 10000)]; });
+         },
+         10000, 10000, 12},
     };
     for (const Case& c : cases) {
         const fs::path p = dir.path() / c.name;

@@ -7,6 +7,7 @@
 #include "toolkit/pictures/row_decoder.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -119,6 +120,8 @@ Checked openChecked(const std::filesystem::path& path, Fd& fd, const Checked* kn
     return c;
 }
 
+std::atomic<int> decodes{0};
+
 struct FileImpl : Picture::Impl {
     std::filesystem::path path;
     Checked opened; // the check made when the file was opened
@@ -129,6 +132,7 @@ struct FileImpl : Picture::Impl {
             return QImage();
         };
         if (rw <= 0 || rh <= 0) return fail("it was asked for at no size");
+        ++decodes;
         // Checked again if the file has changed since it was opened.
         Fd fd;
         const Checked c = openChecked(path, fd, &opened);
@@ -148,6 +152,8 @@ struct FileImpl : Picture::Impl {
 namespace detail {
 bool decodesSlowly(const Picture& p) { return dynamic_cast<const FileImpl*>(p.impl().get()); }
 } // namespace detail
+
+int pictureFileDecodes() { return decodes.load(); }
 
 Picture pictureFileOpenedWhenDrawn(const std::filesystem::path& path) {
     auto impl = std::make_shared<FileImpl>();

@@ -24,4 +24,7 @@ Picture openPictureFile(const std::filesystem::path& path, std::string* error);
 // and height() are 0, and a file that cannot be shown fails when drawn.
 Picture pictureFileOpenedWhenDrawn(const std::filesystem::path& path);
 
+// How many decodes of picture files have been made, for tests that count them.
+int pictureFileDecodes();
+
 } // namespace tk

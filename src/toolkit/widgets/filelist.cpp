@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
-#include <filesystem>
-#include <system_error>
+#include <cstdint>
+#include <dirent.h>
+#include <string_view>
+#include <sys/stat.h>
 #include <utility>
 #include <vector>
 
@@ -46,24 +48,45 @@ void FileList::setPattern(const std::string& pattern) {
 void FileList::refresh() {
     names_.clear();
     if (path_.empty()) return;
-    // Each name with its sort key, made once: lowering both names at every comparison cost
-    // more than the folder's listing.
-    std::vector<std::pair<std::string, std::string>> keyed;
-    std::error_code ec;
-    // Names are bytes here: std::filesystem keeps names that are not valid UTF-8.
-    for (std::filesystem::directory_iterator it(path_, ec), end; !ec && it != end;
-         it.increment(ec)) {
-        std::error_code fec;
-        if (!it->is_regular_file(fec)) continue;
-        std::string name = it->path().filename().native();
-        std::string l = lower(name);
-        if (patterns_.empty() ||
-            std::any_of(patterns_.begin(), patterns_.end(), [&](auto& p) { return matches(l, p); }))
-            keyed.emplace_back(std::move(l), std::move(name));
+    // Each name's sort key is made once, into one buffer: lowering both names at every
+    // comparison cost more than the folder's listing.
+    std::vector<std::string> names;
+    std::string keys;
+    std::vector<std::pair<uint32_t, uint32_t>> at; // each key's start and length in `keys`
+    // Read straight from the directory, names as bytes (not valid UTF-8 is kept), each kind from
+    // the entry itself where the file system gives it: a library of tens of thousands of
+    // pictures is listed in the time the system takes to read the directory.
+    DIR* dir = ::opendir(path_.c_str());
+    if (!dir) return;
+    std::string l;
+    while (const dirent* e = ::readdir(dir)) {
+        if (e->d_type == DT_DIR) continue;
+        if (e->d_type != DT_REG) {
+            // Unknown kind, or a link: what it leads to decides.
+            struct stat st {};
+            if (e->d_type != DT_UNKNOWN && e->d_type != DT_LNK) continue;
+            if (::fstatat(::dirfd(dir), e->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
+        }
+        l.assign(e->d_name);
+        for (char& c : l) c = char(std::tolower(static_cast<unsigned char>(c)));
+        if (!patterns_.empty() && std::none_of(patterns_.begin(), patterns_.end(),
+                                               [&](auto& p) { return matches(l, p); }))
+            continue;
+        at.emplace_back(uint32_t(keys.size()), uint32_t(l.size()));
+        keys += l;
+        names.emplace_back(e->d_name);
     }
-    std::sort(keyed.begin(), keyed.end());
-    names_.reserve(keyed.size());
-    for (auto& k : keyed) names_.push_back(std::move(k.second));
+    ::closedir(dir);
+    std::vector<uint32_t> order(names.size());
+    for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+    const std::string_view all(keys);
+    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+        const auto ka = all.substr(at[a].first, at[a].second);
+        const auto kb = all.substr(at[b].first, at[b].second);
+        return ka != kb ? ka < kb : names[a] < names[b];
+    });
+    names_.reserve(names.size());
+    for (uint32_t i : order) names_.push_back(std::move(names[i]));
 }
 
 } // namespace tk
