@@ -62,7 +62,8 @@ std::optional<std::string> pictureProblem(const pzl::SavedPuzzle& p) {
     // decodes it, after the puzzle in play is gone: so it is decoded here too, at the board's
     // size.
     if (shown) {
-        const boardfit::Fit fit = boardfit::fit(float(pic.width()), float(pic.height()));
+        const boardfit::Fit fit =
+            boardfit::onBoard(boardfit::fit(float(pic.width()), float(pic.height())));
         shown = !tk::renderPicture(pic, tk::roundEven(fit.ScaleW), tk::roundEven(fit.ScaleH), &why)
                      .empty();
     }
