@@ -188,7 +188,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // The board LoadPic makes for it: fitted, to whole pixels, trimmed to the 6 x 6 cells of a
     // new game.
-    const boardfit::Fit fit = boardfit::fit(float(pw), float(ph));
+    const boardfit::Fit fit = boardfit::onBoard(boardfit::fit(float(pw), float(ph)));
     const int bw = int(std::nearbyint(fit.ScaleW)) / 6 * 6 + 1;
     const int bh = int(std::nearbyint(fit.ScaleH)) / 6 * 6 + 1;
     decodeAt(pic, bw, bh, "the board's decode");

@@ -33,6 +33,7 @@ void tlmain::cb_type_Click() {
         t.PuzzleOn = false;
         LoadPic("Load");
     } else {
-        ScrResize();
+        RelayBoard();
+        if (!t.PicPath.empty()) tlrz.setPictureFromImage(tlrz_s); // a board shown whole
     }
 }

@@ -1,7 +1,5 @@
 #include "commands/rzfrm.h"
 
-#include "toolkit/numeric.h"
-
 #include "core/tilemod.h"
 #include "window/design.h"
 #include "window/tlmain.h"
@@ -75,21 +73,6 @@ void tlmain::cb_resize_Click() {
     dlg.show(1);
     if (t.GridSize == before) return;
     t.TileCount = int16_t(t.GridSize * t.GridSize);
-    // Each change trims the last board to whole cells, so a long run of changes would wear it
-    // down to cells of no pixels; and a trim that comes out exact adds the closing line, so the
-    // cells of the next trim could reach past the picture they are cut from. Before either, the
-    // board takes back the size the picture was opened at (or its start-up size when there is
-    // none).
-    constexpr int MinCell = 2;
-    const int w = tk::roundEven(tlrz.width()), h = tk::roundEven(tlrz.height());
-    const int16_t n = t.GridSize;
-    const bool picture = !t.PicPath.empty() && !tlrz_s.image().empty();
-    const bool pastPicture =
-        picture && (w / n * n > tlrz_s.image().width() || h / n * n > tlrz_s.image().height());
-    if (w / n < MinCell || h / n < MinCell || pastPicture) {
-        tlrz.setWidth(picture ? tlrz_s.width() : 520);
-        tlrz.setHeight(picture ? tlrz_s.height() : 390);
-    }
-    ScrResize();
+    RelayBoard();
     if (!t.PicPath.empty()) Scramble();
 }

@@ -13,9 +13,14 @@ Fit fit(float pw, float ph) {
         f.ScaleW = MaxW;
         f.ScaleH = f.ScaleW / f.ScaleR;
     }
-    f.ScaleW = std::max(f.ScaleW, MinSide);
-    f.ScaleH = std::max(f.ScaleH, MinSide);
     return f;
+}
+
+Fit onBoard(const Fit& f) {
+    Fit b = f;
+    b.ScaleW = std::max(b.ScaleW, MinSide);
+    b.ScaleH = std::max(b.ScaleH, MinSide);
+    return b;
 }
 
 } // namespace boardfit

@@ -7,10 +7,10 @@ namespace boardfit {
 
 constexpr float MaxW = 520;
 constexpr float MaxH = 390;
-// A panorama or a sliver would give cells of no pixels at all. Each side of the fitted board
-// is kept long enough for two pixels a cell at the largest grid even after the board was
-// trimmed for another grid size, stretching such a picture a little instead of refusing it.
-constexpr float MinSide = 11 * 3;
+// A panorama or a sliver would give cells of no pixels at all. On the board each side is kept
+// long enough for two pixels a cell at the largest grid, stretching such a picture only that
+// far instead of refusing it.
+constexpr float MinSide = 11 * 2;
 
 struct Fit {
     float ScaleR; // width ÷ height of the picture
@@ -18,7 +18,11 @@ struct Fit {
     float ScaleH; // board-fit height in pixels
 };
 
-// pw, ph: the picture's upright size in pixels, both above 0.
+// pw, ph: the picture's upright size in pixels, both above 0. The exact fit, as a library BMP
+// is stored.
 Fit fit(float pw, float ph);
+
+// The board for a fit: a side shorter than MinSide raised to it, the other kept.
+Fit onBoard(const Fit& f);
 
 } // namespace boardfit

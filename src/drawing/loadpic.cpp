@@ -68,8 +68,10 @@ void tlmain::LoadPic(const std::string& mode) {
         if (lower(title.size() >= 3 ? title.substr(title.size() - 3) : title) == "bmp") {
             tlpicfull.setPicture(tk::openPictureFile(t.DlgFile, nullptr));
             if (!tlpicfull.picture().empty()) {
+                // Stored at the exact fit; a sliver keeps at least one row to be stored at all.
                 const boardfit::Fit fit = boardfit::fit(tlpicfull.width(), tlpicfull.height());
-                pblib.move(pblib.left(), pblib.top(), fit.ScaleW, fit.ScaleH);
+                pblib.move(pblib.left(), pblib.top(), std::max(fit.ScaleW, 1.0f),
+                           std::max(fit.ScaleH, 1.0f));
                 const tk::Picture scaled = decodedFor(pblib, tlpicfull.picture(), nullptr);
                 if (!scaled.empty() &&
                     pblib.paintPicture(scaled, 0, 0, pblib.width(), pblib.height()))
@@ -108,9 +110,9 @@ void tlmain::LoadPic(const std::string& mode) {
     tlpicfull.setPicture(tk::openPictureFile(t.PicPath, &why));
     if (tlpicfull.picture().empty()) return fail();
     tlrz_s.clearPicture();
-    const boardfit::Fit fit = boardfit::fit(tlpicfull.width(), tlpicfull.height());
-    tlrz.setWidth(fit.ScaleW);
-    tlrz.setHeight(fit.ScaleH);
+    const boardfit::Fit fit =
+        boardfit::onBoard(boardfit::fit(tlpicfull.width(), tlpicfull.height()));
+    SetBoardFit(fit.ScaleW, fit.ScaleH);
     ScrResize();
     tlrz_s.move(tlrz_s.left(), tlrz_s.top(), tlrz.width(), tlrz.height());
     // Decoded at the board's final size; what the caller decoded is used when it is that size.

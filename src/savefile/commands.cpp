@@ -56,7 +56,8 @@ std::optional<std::string> pictureProblem(const pzl::SavedPuzzle& p, double rati
     // decodes it, after the puzzle in play is gone: so it is decoded here, at the board's size
     // trimmed to whole cells of the saved grid, as the layout will trim it.
     if (shown) {
-        const boardfit::Fit fit = boardfit::fit(float(pic.width()), float(pic.height()));
+        const boardfit::Fit fit =
+            boardfit::onBoard(boardfit::fit(float(pic.width()), float(pic.height())));
         const int n = p.GridSize > 0 ? p.GridSize : 1;
         decoded = tk::decodePicture(pic, tk::roundEven(fit.ScaleW) / n * n + 1,
                                     tk::roundEven(fit.ScaleH) / n * n + 1, &why, ratio);

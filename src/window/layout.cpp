@@ -2,6 +2,9 @@
 
 #include "core/numeric.h"
 
+#include <algorithm>
+#include <cmath>
+
 using num::roundEven;
 
 namespace layout {
@@ -21,6 +24,8 @@ Result compute(const Input& in) {
         const float need = bh + ch + 17 + r.tileH + 4;
         frameTop = need > in.clientH ? roundEven(ch + 2)
                                      : roundEven(ch) + roundEven(in.clientH - need - ch) / 2;
+        // Centred in a space of less than the bar's height, the frame would go under the bar.
+        frameTop = std::max(frameTop, roundEven(ch + 2));
     } else {
         frameTop = roundEven(in.clientH) / 2 - roundEven(bh + 8) / 2;
     }
@@ -52,6 +57,22 @@ Result compute(const Input& in) {
         x += r.tileW + r.trayGap;
     }
     return r;
+}
+
+Size trayFit(const Input& in) {
+    auto rowInside = [&](float w, float h) {
+        Input k = in;
+        k.boardW = w;
+        k.boardH = h;
+        const Result r = compute(k);
+        return float(r.trayTop + r.tileH) <= in.clientH;
+    };
+    if (in.gameType != 'D' || rowInside(in.boardW, in.boardH)) return {in.boardW, in.boardH};
+    for (int h = int(std::floor(in.boardH)); h >= 1; --h) {
+        const float w = in.boardW * float(h) / in.boardH;
+        if (rowInside(w, float(h))) return {w, float(h)};
+    }
+    return {in.boardW, in.boardH}; // a client area too small for any row
 }
 
 } // namespace layout

@@ -35,4 +35,14 @@ struct Result {
 
 Result compute(const Input& in);
 
+struct Size {
+    float w, h;
+    friend bool operator==(const Size&, const Size&) = default;
+};
+
+// The board for a picture fitted to in.boardW x in.boardH: that fit, unless a drag layout would
+// put part of the tray row outside the client area. Then the largest board of the same
+// proportions whose whole row lies inside, with the layout's own gaps.
+Size trayFit(const Input& in);
+
 } // namespace layout

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 class tlmin;
 namespace rules {
@@ -85,6 +86,16 @@ public:
     void Find_XY(int16_t position);
     void FindPos(float x, float y);
 
+    // The board takes the size a picture was fitted to, w x h, or in a drag layout whose tray
+    // row would leave the window the largest smaller one of its proportions; before the layout
+    // trims it to whole cells. Size and type changes come back to it.
+    void SetBoardFit(float w, float h);
+    // After a change of grid size or game type: the board the picture needs now, the layout,
+    // and the picture at the board's size.
+    void RelayBoard();
+    // tlrz_s takes the board's size and place, the picture drawn again to fill it.
+    void FitPictureToBoard();
+
     std::unique_ptr<tlmin> minForm; // loaded only while minimised
 
     // A picture a caller of LoadPic("Load") has decoded already, for `readyPath`, so that
@@ -126,6 +137,10 @@ private:
     // together while the help panel or the full image stands in their place.
     void setPlayViewShown(bool shown);
     void boardPickUp(int16_t cell, float x, float y);
+    // The untrimmed board for a picture fitted to w x h under the present grid and type.
+    std::pair<float, float> trayBoard(float w, float h);
+    float pictureW_ = 520, pictureH_ = 390; // the picture's fit
+    float fitW_ = 520, fitH_ = 390;         // the board as last fitted to it
 };
 
 // The one main window, once created.

@@ -7,10 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <vector>
 
 namespace {
+
+namespace fs = std::filesystem;
+using testing_support::dialogs;
 
 class PuzzleSize : public testing_support::GameTest {
 protected:
@@ -161,7 +165,6 @@ TEST_F(PuzzleSize, CellsNeverReachPastThePicture) {
         tilemod.GridSize = 6;
         tilemod.TileCount = 36;
         fakePicture(run.w, run.h);
-        const int pw = f().tlrz_s.image().width(), ph = f().tlrz_s.image().height();
         for (int size : run.sizes) {
             resize([&](rzfrm& d) {
                 tk::drive::click(d.szopt(size - 2));
@@ -169,10 +172,66 @@ TEST_F(PuzzleSize, CellsNeverReachPastThePicture) {
             });
             const auto& t = tilemod;
             ASSERT_EQ(t.GridSize, size);
+            const int pw = f().tlrz_s.image().width(), ph = f().tlrz_s.image().height();
             EXPECT_LE(t.GridSize * t.TileW, pw) << run.w << " x " << run.h << " at " << size;
             EXPECT_LE(t.GridSize * t.TileH, ph) << run.w << " x " << run.h << " at " << size;
             EXPECT_TRUE(t.PuzzleOn);
         }
+    }
+}
+
+// After a size change the picture held for play has the board's size and place, so the solved
+// board and the full view show exactly the puzzle: decoded again from its file, or with the file
+// gone, the copy held stretched; silently either way. A change that brings the drag type's
+// smaller board on or off takes the board from the picture again.
+TEST_F(PuzzleSize, ThePictureKeepsTheBoardsSize) {
+    const tk::Color quadrants[4] = {tk::rgb(255, 0, 0), tk::rgb(0, 255, 0), tk::rgb(0, 0, 255),
+                                    tk::rgb(255, 255, 0)};
+    tk::Surface picture(800, 600);
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 800; ++x)
+            picture.setPixel(x, y, quadrants[(x >= 400) + 2 * (y >= 300)]);
+    const struct {
+        char type;
+        std::vector<int> sizes; // opened at the first, then changed to the others
+        bool fileGone;
+        int boardW, boardH; // after the last change
+    } runs[] = {
+        {'S', {6, 11}, false, 518, 386}, {'S', {6, 7}, false, 512, 386},
+        {'S', {6, 11}, true, 518, 386},  {'D', {6, 2}, false, 493, 369},
+        {'D', {2, 6}, false, 517, 391},  {'D', {6, 2}, true, 493, 369},
+    };
+    for (const auto& run : runs) {
+        SCOPED_TRACE(testing::Message() << run.type << " " << run.sizes[0] << " to "
+                                        << run.sizes.back() << (run.fileGone ? ", file gone" : ""));
+        const fs::path file = folder() / "picture.bmp";
+        ASSERT_TRUE(tk::saveBmp(picture, file));
+        tilemod.PuzzleOn = false; // the switch asks nothing
+        if (tilemod.GameType != run.type) f().cb_type_Click();
+        ASSERT_EQ(tilemod.GameType, run.type);
+        tilemod.GridSize = int16_t(run.sizes[0]);
+        tilemod.TileCount = int16_t(run.sizes[0] * run.sizes[0]);
+        tilemod.PicPath = file.string();
+        f().LoadPic("Load");
+        if (run.fileGone) fs::remove(file);
+        for (size_t i = 1; i < run.sizes.size(); ++i)
+            resize([&](rzfrm& d) {
+                tk::drive::click(d.szopt(run.sizes[i] - 2));
+                tk::drive::click(d.cb_ok);
+            });
+        EXPECT_EQ(f().tlrz.w(), run.boardW);
+        EXPECT_EQ(f().tlrz.h(), run.boardH);
+        EXPECT_EQ(f().tlrz_s.w(), f().tlrz.w());
+        EXPECT_EQ(f().tlrz_s.h(), f().tlrz.h());
+        EXPECT_EQ(f().tlrz_s.x(), f().tlrz.x());
+        EXPECT_EQ(f().tlrz_s.y(), f().tlrz.y());
+        // The picture fills it to its last column and row.
+        const tk::Surface& held = f().tlrz_s.image();
+        const int w = held.width(), h = held.height();
+        EXPECT_TRUE(testing_support::near(held.pixel(w - 1, h / 4), quadrants[1], 40));
+        EXPECT_TRUE(testing_support::near(held.pixel(w / 4, h - 1), quadrants[2], 40));
+        EXPECT_TRUE(testing_support::near(held.pixel(w - 1, h - 1), quadrants[3], 40));
+        EXPECT_TRUE(dialogs().shown.empty());
     }
 }
 

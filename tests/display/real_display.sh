@@ -3,15 +3,18 @@
 # way of starting (the program alone in its folder), clicks and keys from xdotool. It opens a
 # picture through the real open-file dialog, makes a 2 x 2 puzzle in the real size dialog,
 # saves it (the real message box), solves it by reading the board off the screen, minimises
-# and restores it through the window manager, and exits. At each step the window is
-# photographed and, where the two must agree, compared with what the scripted driver shows of
-# the same state. Last, a short run on a second, 2 x screen checks the window's device size and
-# that the board is sharp there. The pictures stay in OUT for a reviewer.
+# and restores it through the window manager, opens the library many times counting the
+# thumbnails that never come, and exits. At each step the window is photographed and, where
+# the two must agree, compared with what the scripted driver shows of the same state. Last, a
+# short run on a second, 2 x screen checks the window's device size and that the board is sharp
+# there. The pictures stay in OUT for a reviewer.
 #
 #   tests/display/real_display.sh [BUILD_DIR [OUT]]
 #
 # BUILD_DIR holds zolta and zolta-drive (default build/ci); OUT defaults to
-# BUILD_DIR/artifacts/real-display. Needs Debian's xvfb openbox xdotool x11-utils imagemagick.
+# BUILD_DIR/artifacts/real-display; LIBRARY_OPENINGS (default 25) how often the library is
+# opened. Needs Debian's xvfb openbox xdotool x11-utils imagemagick, and takes the library's
+# photos from mate-backgrounds when it is installed.
 # shellcheck disable=SC2017 # p / 2 * TW: the row of cell p, then its pixels
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -114,8 +117,27 @@ drive_shot() { # NAME
         "release $((GX + GW - 1)) $((GY + GH - 1))" "move 803 603" "shot tlmain $out/$1-driver.png"
 }
 
-# ---- the real game, alone in its program folder
+# ---- the real game, alone in its program folder, with photos in its library: the sample
+# photos the install offers (Debian's mate-backgrounds) or, without them, noisy pictures of
+# many sizes, so that thumbnails come one after another as a camera's photos do
 mkdir "$tmp/game"
+mkdir "$tmp/game/lib"
+samples=/usr/share/backgrounds/mate/nature
+if [[ -d $samples ]] && (($(find "$samples" -name '*.jpg' | wc -l) >= 6)); then
+    for f in $(find "$samples" -name '*.jpg' | sort | head -8); do
+        cp "$f" "$tmp/game/lib/TL_$(basename "$f")"
+    done
+else
+    library_colours=(red-yellow blue-green purple-orange teal-white olive-pink navy-gold)
+    library_sizes=(4000x3000 1200x900 3200x2400 800x600 2400x1800 1600x1200)
+    makers=()
+    for ((i = 0; i < ${#library_colours[@]}; i++)); do
+        convert -size "${library_sizes[$i]}" "gradient:${library_colours[$i]}" -attenuate 0.4 \
+            +noise Gaussian -quality 92 "$tmp/game/lib/TL_photo$i.jpg" &
+        makers+=($!)
+    done
+    for p in "${makers[@]}"; do wait "$p" || fail "the library photos could not be made"; done
+fi
 cp "$game_bin" "$tmp/game/zolta"
 (cd "$tmp" && exec env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORMTHEME -u XDG_CURRENT_DESKTOP \
     QT_QPA_PLATFORM=xcb "$tmp/game/zolta" >"$tmp/game.log" 2>&1) &
@@ -366,7 +388,74 @@ wait_for 10 proxy_gone || fail "the proxy window is still there after the restor
 real_settle
 expect_like_driver 6-restored
 
-# ---- 7. exit: nothing is in play, so the game ends at once
+# ---- 7. the library, opened again and again: each thumbnail must come, none may stay on the
+# look of a picture still on its way (#4A4D54 with three dots) once its decode is long done.
+# The driver decodes before it paints, so only the real screen can show this.
+library_openings=${LIBRARY_OPENINGS:-25}
+loading_colour=4A4D54
+drv_send "click cb_lib"
+slots=()
+for k in 0 1 2 3 4 5; do
+    drive_geometry "libfrm.libimg($k)"
+    slots+=("$GX $GY $GW $GH")
+done
+drive_geometry libfrm.cb_cancel
+cancel_x=$((GX + GW / 2)) cancel_y=$((GY + GH / 2))
+drv_send "click libfrm.cb_cancel"
+shot_of() { import -window "$1" "$2" 2>/dev/null; }
+# Slots of the library window that show the loading look at two points, from a fresh picture.
+loading_slots() { # WINDOW: into LOADING (slot numbers)
+    local k x y w h format="" hex=()
+    shot_of "$1" "$tmp/library.png"
+    for k in 0 1 2 3 4 5; do
+        read -r x y w h <<<"${slots[$k]}"
+        format+="%[hex:p{$((x + 6)),$((y + 6))}]%[hex:p{$((x + w / 4)),$((y + h / 4))}] "
+    done
+    read -r -a hex <<<"$(convert "$tmp/library.png" -format "$format" info:)"
+    LOADING=()
+    for k in 0 1 2 3 4 5; do
+        [[ ${hex[$k]:-} == "$loading_colour"*"$loading_colour"* ]] && LOADING+=("$k")
+    done
+    return 0
+}
+stuck=0
+stuck_openings=0
+for ((n = 1; n <= library_openings; n++)); do
+    click_button cb_lib
+    # Found at once, so the drags below come while the thumbnails are on their way.
+    lib=""
+    for _ in $(seq 500); do lib=$(window_named "Picture Library") && break; done
+    [[ -n $lib ]] || fail "no library window after the Image Library button (opening $n)"
+    # Meanwhile the player drags the window past the screen's top-left corner and back, so the
+    # window system asks for an L of it again and again: two parts in one paint.
+    client_origin "$lib"
+    for _ in $(seq 12); do
+        xdotool windowmove "$lib" $((DX - 200)) $((DY - 260))
+        xdotool windowmove "$lib" "$DX" "$DY"
+    done
+    sleep 0.5
+    # A thumbnail may be slow; one that still shows it is on its way after 3 s is stuck.
+    for _ in $(seq 10); do
+        loading_slots "$lib"
+        ((${#LOADING[@]} == 0)) && break
+        sleep 0.3
+    done
+    if ((${#LOADING[@]} > 0)); then
+        stuck=$((stuck + ${#LOADING[@]}))
+        stuck_openings=$((stuck_openings + 1))
+        cp "$tmp/library.png" "$out/7-library-stuck-$n.png"
+        note "  7-library: opening $n: slots ${LOADING[*]} stay 'loading'"
+    fi
+    ((n == 1)) && cp "$tmp/library.png" "$out/7-library.png"
+    client_origin "$lib"
+    click_at $((DX + cancel_x)) $((DY + cancel_y))
+    wait_for 10 gone "Picture Library" || fail "the library did not close on Cancel (opening $n)"
+    sleep 0.8 # the picture in play is loaded again and framed, taking no input meanwhile
+done
+note "  7-library: $library_openings openings, $stuck thumbnails stuck 'loading' in $stuck_openings of them"
+((stuck == 0)) || fail "$stuck library thumbnails stayed 'loading' (see 7-library-stuck-*.png)"
+
+# ---- 8. exit: nothing is in play, so the game ends at once
 click_button cb_exit
 ended() { ! kill -0 "$game_pid" 2>/dev/null; }
 wait_for 10 ended || fail "the exit button did not end the game"
@@ -374,14 +463,14 @@ rc=0
 wait "$game_pid" || rc=$?
 forget "$game_pid"
 [[ $rc == 0 ]] || fail "the game ended with status $rc"
-import -window root "$out/7-after-exit-screen.png" 2>/dev/null
+import -window root "$out/8-after-exit-screen.png" 2>/dev/null
 said=$(grep -v '^$' "$tmp/game.log" || true)
 [[ -z "$said" ]] || note "  the game printed: $said"
-note "  7-exit: the game ended with status 0"
+note "  8-exit: the game ended with status 0"
 
 to_driver=${DRV[1]}
+drv_pid=$DRV_PID # gone from the shell as soon as the driver ends
 exec {to_driver}>&- # the end of its input ends the driver
-drv_pid=$DRV_PID
 wait "$drv_pid" 2>/dev/null || fail "the driver ended badly: $(cat "$tmp/driver.err")"
 forget "$drv_pid"
 cp "$tmp/game.log" "$out/game.log"

@@ -81,11 +81,12 @@ TEST_F(LoadPic, TheBoardTakesThePicturesFittedSizeTrimmedToWholeCells) {
         {800, 200, 6, 517, 127, 86, 21},
         {100, 100, 6, 391, 391, 65, 65},
         {800, 600, 11, 518, 386, 47, 35},
-        // Far wider than high: raised to 33 pixels, so two a cell at 11 x 11 even after a
-        // trim for another grid size.
-        {5000, 10, 6, 517, 31, 86, 5},
-        {5000, 10, 11, 518, 34, 47, 3},
-        {10, 5000, 11, 34, 386, 3, 35},
+        // Wide, but tall enough: fitted to 520 x 26 and only trimmed.
+        {2000, 100, 6, 517, 25, 86, 4},
+        // Far wider than high: raised to 22 pixels, two a cell at 11 x 11.
+        {5000, 10, 6, 517, 19, 86, 3},
+        {5000, 10, 11, 518, 23, 47, 2},
+        {10, 5000, 11, 23, 386, 2, 35},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.pw) + " x " + std::to_string(c.ph) + " on " +
@@ -106,6 +107,41 @@ TEST_F(LoadPic, TheBoardTakesThePicturesFittedSizeTrimmedToWholeCells) {
         expectWholePicture(0);
         EXPECT_TRUE(dialogs().shown.empty());
     }
+}
+
+// A 2 x 2 drag puzzle of a 4 : 3 picture: its tray row would leave the window, so the picture
+// is fitted to a smaller board whose row lies inside. A type change that brings the case on or
+// off sizes the board from the picture again, shown whole as before.
+TEST_F(LoadPic, TheDragTrayOfATallBoardStaysInsideTheWindow) {
+    const fs::path p = folder() / "picture.bmp";
+    writeQuadrantBmp(p, 800, 600);
+    tilemod.GridSize = 2;
+    tilemod.TileCount = 4;
+    auto expectBoard = [&](int w, int h, const char* what) {
+        SCOPED_TRACE(what);
+        EXPECT_EQ(f().tlrz.w(), w);
+        EXPECT_EQ(f().tlrz.h(), h);
+        EXPECT_EQ(f().tlrz_s.w(), w);
+        EXPECT_EQ(f().tlrz_s.h(), h);
+        expectWholePicture(0);
+        if (tilemod.GameType != 'D') return;
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_TRUE(f().tlpcs(i).visible());
+            EXPECT_LE(f().tlpcs(i).y() + f().tlpcs(i).h(), f().scaleHeight()) << "slot " << i;
+        }
+        EXPECT_GE(f().tlframe_main.y(), f().fr_cmd.h() + 2);
+    };
+    load(p);
+    expectBoard(521, 391, "sliding: as today");
+    f().cb_type_Click();
+    ASSERT_EQ(tilemod.GameType, 'D');
+    expectBoard(493, 369, "switched to drag");
+    f().cb_type_Click();
+    expectBoard(521, 391, "back to sliding");
+    f().cb_type_Click();
+    load(p);
+    expectBoard(493, 369, "opened in the drag type");
+    EXPECT_TRUE(dialogs().shown.empty());
 }
 
 TEST_F(LoadPic, LeavesOnlyTheBoardSizedCopyAndAFramedBoard) {
@@ -303,6 +339,24 @@ TEST_F(LoadPicLib, BmpsAreStoredAtTheirBoardFitSize) {
     EXPECT_EQ(s.pixel(80, 300), Yellow);
     EXPECT_TRUE(f().pblib.picture().empty());
     EXPECT_TRUE(f().tlpicfull.picture().empty());
+}
+
+// Wide BMPs too are stored at the exact fit, not raised to the board's least height; a sliver
+// keeps the one row a picture needs.
+TEST_F(LoadPicLib, WideBmpsAreStoredAtTheExactFit) {
+    const struct {
+        int pw, ph, w, h;
+    } cases[] = {{2000, 100, 520, 26}, {8000, 100, 520, 6}, {6000, 2, 520, 1}};
+    for (const auto& c : cases) {
+        const fs::path src = folder() / "wide.bmp";
+        writeQuadrantBmp(src, c.pw, c.ph);
+        add(src);
+        std::string err;
+        const tk::Picture stored = tk::openPictureFile(lib() / "TL_wide.bmp", &err);
+        ASSERT_FALSE(stored.empty()) << err;
+        EXPECT_EQ(stored.width(), c.w) << c.pw << " x " << c.ph;
+        EXPECT_EQ(stored.height(), c.h) << c.pw << " x " << c.ph;
+    }
 }
 
 TEST_F(LoadPicLib, TheBoardStaysAndTheHiddenPictureTakesTheAddedOne) {

@@ -107,8 +107,7 @@ void GameTest::TearDown() {
 
 void GameTest::fakePicture(int w, int h) {
     auto& t = tilemod;
-    f().tlrz.setWidth(float(w));
-    f().tlrz.setHeight(float(h));
+    f().SetBoardFit(float(w), float(h));
     f().ScrResize();
     f().tlrz_s.move(f().tlrz.left(), f().tlrz.top(), f().tlrz.width(), f().tlrz.height());
     tk::Surface& s = f().tlrz_s.image();

@@ -42,6 +42,52 @@ TEST(Layout, DragBoardTooTallSitsUnderTheCommandBar) {
     EXPECT_EQ(r.frameMain.top, 26);
 }
 
+// A drag layout whose tray row would leave the client area gets a smaller board of the same
+// proportions: the largest whose whole row lies inside, the frame still below the bar.
+TEST(Layout, ATrayRowPastTheWindowShrinksTheBoard) {
+    const auto fitted = layout::trayFit(firstLayout('D', 2));
+    EXPECT_FLOAT_EQ(fitted.w, 492);
+    EXPECT_FLOAT_EQ(fitted.h, 369);
+    const auto r = layout::compute(firstLayout('D', 2, fitted.w, fitted.h));
+    EXPECT_EQ(r.boardW, 493);
+    EXPECT_EQ(r.boardH, 369);
+    EXPECT_EQ(r.frameMain.top, 26);
+    EXPECT_LE(r.trayTop + r.tileH, 600);
+    // One pixel taller and the row would leave the window again.
+    const auto taller = layout::compute(
+        firstLayout('D', 2, fitted.w * 371 / 369, 371)); // the next height with taller cells
+    EXPECT_GT(taller.trayTop + taller.tileH, 600);
+}
+
+// Every layout whose row already fits keeps its fitted board, and no board is left with its row
+// outside the window or its frame under the command bar.
+TEST(Layout, OnlyALayoutWhoseRowCannotFitChanges) {
+    const struct {
+        float w, h;
+    } fits[] = {{520, 390}, {234, 390}, {520, 130}, {390, 390}, {520, 367.7f}, {520, 26}};
+    for (const auto& fit : fits)
+        for (char type : {'S', 'D'})
+            for (int16_t n = 2; n <= 11; ++n) {
+                const layout::Input in = firstLayout(type, n, fit.w, fit.h);
+                const auto before = layout::compute(in);
+                const bool rowFits = before.trayTop + before.tileH <= 600;
+                const auto got = layout::trayFit(in);
+                const auto r = layout::compute(firstLayout(type, n, got.w, got.h));
+                SCOPED_TRACE(testing::Message()
+                             << fit.w << " x " << fit.h << " " << type << " " << n << "x" << n);
+                if (type == 'S' || rowFits) {
+                    EXPECT_EQ(got, (layout::Size{fit.w, fit.h}));
+                } else {
+                    EXPECT_LT(got.h, fit.h);
+                    EXPECT_NEAR(got.w / got.h, fit.w / fit.h, 0.01);
+                }
+                if (type == 'D') {
+                    EXPECT_LE(r.trayTop + r.tileH, 600);
+                    EXPECT_GE(r.frameMain.top, 26);
+                }
+            }
+}
+
 TEST(Layout, TrayGapsByGridSize) {
     const int gaps[] = {18, 9, 6, 4, 3, 3, 2, 2, 2, 1};
     for (int16_t n = 2; n <= 11; ++n) {
