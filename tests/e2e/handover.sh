@@ -18,13 +18,14 @@ cp "$fixtures/quad24.bmp" "$work/two.bmp"
 cp "$fixtures/quad.gif" "$work/$(printf 'thr\xffee.gif')"
 cd "$work" || exit 1
 fallback="$TMPDIR/zolta-$(id -u)"
+driver_err="$E2E_TMP/driver.err" # must stay empty
 
 start_driver() { # FOLDER [driver options]
     local folder=$1
     shift
     mkdir -p "$folder"
     cp "$ZOLTA_BINARY" "$folder/zolta"
-    coproc DRV { exec "$ZOLTA_DRIVER" --instance --dir "$folder" "$@" 2>>"$E2E_TMP/driver.err"; }
+    coproc DRV { exec "$ZOLTA_DRIVER" --instance --dir "$folder" "$@" 2>>"$driver_err"; }
     DRV_PID=$DRV_PID
     ask 'echo up'
 }
@@ -117,6 +118,24 @@ for runtime in "$E2E_TMP/missing" "$plain" /proc ""; do
     [[ -z "$(ls -A "$fallback")" ]] || fail "runtime '$runtime': left $(ls -A "$fallback")"
 done
 export XDG_RUNTIME_DIR=$run_normal
+
+# No private place anywhere (runtime and temporary folders both unusable): the program folder
+# itself holds the lock. A second start still ends, with its picture or without; there is no
+# way to hand the picture over, so the running copy keeps its own.
+tmp_normal=$TMPDIR
+export XDG_RUNTIME_DIR=/proc TMPDIR=/proc
+driver_err="$E2E_TMP/nowhere.err" # Qt rightly complains of such a runtime folder
+start_driver "$folder"
+ask 'file one.jpg' 'click cb_new'
+for args in "" two.bmp; do
+    RC=0
+    SAID=$(timeout 20 "$folder/zolta" $args 2>&1) || RC=$?
+    [[ $RC == 0 ]] || fail "nowhere private, '$args': status $RC (124: it did not end), said: $SAID"
+done
+expect_pic "nowhere private" "$work/one.jpg"
+stop_driver
+export XDG_RUNTIME_DIR=$run_normal TMPDIR=$tmp_normal
+driver_err="$E2E_TMP/driver.err"
 
 # With no runtime folder, as root on a console: the real game says nothing, and a logout's
 # SIGTERM still removes its lock.
