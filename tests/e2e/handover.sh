@@ -26,14 +26,15 @@ start_driver() { # FOLDER [driver options]
     mkdir -p "$folder"
     cp "$ZOLTA_BINARY" "$folder/zolta"
     coproc DRV { exec "$ZOLTA_DRIVER" --instance --dir "$folder" "$@" 2>>"$driver_err"; }
-    DRV_PID=$DRV_PID
+    # Bash forgets these once the driver ends; the test still needs them then.
+    driver_pid=$DRV_PID driver_in=${DRV[1]} driver_out=${DRV[0]}
     ask 'echo up'
 }
 ask() { # LINE...: sends the lines, then collects what they printed into OUT
     OUT=""
-    printf '%s\n' "$@" "echo --" >&"${DRV[1]}"
+    printf '%s\n' "$@" "echo --" >&"$driver_in"
     local line
-    while IFS= read -r -t 30 line <&"${DRV[0]}"; do
+    while IFS= read -r -t 30 line <&"$driver_out"; do
         [[ "$line" == "--" ]] && return 0
         OUT+="$line"$'\n'
     done
@@ -41,9 +42,8 @@ ask() { # LINE...: sends the lines, then collects what they printed into OUT
 }
 value() { grep -aE "^$1=" <<<"$OUT" | head -1 | cut -d= -f2-; }
 stop_driver() {
-    local pid=$DRV_PID
-    eval "exec ${DRV[1]}>&-"
-    wait "$pid" 2>/dev/null || true
+    eval "exec $driver_in>&-"
+    wait "$driver_pid" 2>/dev/null || true
 }
 second() { # ARGS...: the real game started beside the driver; its output in SAID, status in RC
     RC=0
@@ -52,9 +52,14 @@ second() { # ARGS...: the real game started beside the driver; its output in SAI
 expect_quiet() { # NAME: the second start ended at once, silently
     [[ $RC == 0 && -z "$SAID" ]] || fail "$1: the second start said '$SAID', status $RC"
 }
-expect_pic() { # NAME PATH
-    ask state
-    [[ "$(value PicPath)" == "$2" ]] || fail "$1: PicPath is '$(value PicPath)', wanted '$2'"
+expect_pic() { # NAME PATH: the running copy opens what it was handed, soon
+    local tries
+    for tries in $(seq 30); do
+        ask state
+        [[ "$(value PicPath)" == "$2" ]] && return 0
+        ask 'wait 100'
+    done
+    fail "$1: PicPath is '$(value PicPath)', wanted '$2'"
 }
 
 # Handed over, relative path made absolute; a second start with no picture changes nothing.
@@ -89,8 +94,8 @@ ask 'wait 300' state 'visible tlmain'
 grep -aqx "tlmain 1" <<<"$OUT" || fail "minimised: the window did not come back"
 
 # Killed outright: the lock and socket it leaves block nothing.
-kill -9 "$DRV_PID"
-wait "$DRV_PID" 2>/dev/null
+kill -9 "$driver_pid"
+wait "$driver_pid" 2>/dev/null
 ls "$XDG_RUNTIME_DIR"/zolta-*.sock >/dev/null 2>&1 || fail "killed: no socket was left to test with"
 start_driver "$folder"
 second two.bmp
