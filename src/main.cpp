@@ -2,10 +2,13 @@
 #include "toolkit/widgets/application.h"
 #include "window/tlmain.h"
 
+#include <string>
+
 // zolta [PICTURE]
 int main(int argc, char** argv) {
     tk::Application app(argc, argv);
-    setGivenPicture(argc > 1 ? argv[1] : "");
+    const int first = argc > 1 && std::string(argv[1]) == "--" ? 2 : 1; // zolta -- -odd-name.jpg
+    setGivenPicture(argc > first ? argv[first] : "");
     tlmain form;
     form.show();
     takeGivenPictures();

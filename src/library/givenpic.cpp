@@ -87,11 +87,14 @@ void passGivenPicture() {
     if (!given.empty()) tk::app::handOver(given);
 }
 
+bool givenPicturesWaiting() { return !waiting.empty(); }
+
 bool atRestForGivenPicture() {
     const auto& t = tilemod;
     if (!mainExists()) return false;
     const tlmain& m = theMain();
-    return !opening && m.isShown() && !t.FindMode && !m.tlrz_s.visible() && !m.hlpdoc.visible() &&
+    // Exposed: the frame animation of the opening must reach the screen.
+    return !opening && m.isExposed() && !t.FindMode && !m.tlrz_s.visible() && !m.hlpdoc.visible() &&
            !play::dragging() && !tk::InputBlock::active() && !tk::handlingInput() &&
            !tk::modalWaiting();
 }

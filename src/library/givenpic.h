@@ -12,6 +12,8 @@ void passGivenPicture();
 // After the main window's first show: opens the command-line picture and takes dropped and
 // handed-over pictures from then on.
 void takeGivenPictures();
-// Not in find mode, the full image or the help panel, no piece carried, and no handler, walk,
-// animation or modal form under way: a picture from outside may open now.
+// Pictures given but not opened yet (the game was busy, or its window not on screen yet).
+bool givenPicturesWaiting();
+// The window on screen; not in find mode, the full image or the help panel; no piece carried;
+// and no handler, walk, animation or modal form under way: a picture from outside may open now.
 bool atRestForGivenPicture();

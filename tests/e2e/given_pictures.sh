@@ -60,6 +60,18 @@ expect_rc "drop" 0
 [[ $(grep -c '^PuzzleOn=0' <<<"$OUT") == 2 ]] || fail "drop: the puzzle in play was kept"
 [[ -z "$ERR" ]] || fail "drop: $ERR"
 
+# A file name that is not UTF-8 keeps its bytes, dropped or on the command line.
+odd=$(printf 'ph\xf6to\xff.gif')
+cp "$fixtures/quad.gif" "$work/$odd"
+drive --dir "$game" -- "$odd" <<EOF2
+state
+drop 300 200 $work/other.bmp
+drop 300 200 $work/$odd
+state
+EOF2
+[[ $(grep -a -c "^PicPath=$work/$odd\$" <<<"$OUT") == 2 ]] ||
+    fail "a name that is not UTF-8: $(grep -a '^PicPath=' <<<"$OUT")"
+
 # Drops refused: find mode, the full image, the help panel, a carried piece, a modal form.
 # Each case has other.bmp scrambled and drops photo.JPG, which must not open; once the game is
 # at rest again the same drop opens it.

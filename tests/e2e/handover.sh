@@ -18,21 +18,23 @@ cp "$fixtures/quad24.bmp" "$work/two.bmp"
 cp "$fixtures/quad.gif" "$work/$(printf 'thr\xffee.gif')"
 cd "$work" || exit 1
 fallback="$TMPDIR/zolta-$(id -u)"
+driver_err="$E2E_TMP/driver.err" # must stay empty
 
 start_driver() { # FOLDER [driver options]
     local folder=$1
     shift
     mkdir -p "$folder"
     cp "$ZOLTA_BINARY" "$folder/zolta"
-    coproc DRV { exec "$ZOLTA_DRIVER" --instance --dir "$folder" "$@" 2>>"$E2E_TMP/driver.err"; }
-    DRV_PID=$DRV_PID
+    coproc DRV { exec "$ZOLTA_DRIVER" --instance --dir "$folder" "$@" 2>>"$driver_err"; }
+    # Bash forgets these once the driver ends; the test still needs them then.
+    driver_pid=$DRV_PID driver_in=${DRV[1]} driver_out=${DRV[0]}
     ask 'echo up'
 }
 ask() { # LINE...: sends the lines, then collects what they printed into OUT
     OUT=""
-    printf '%s\n' "$@" "echo --" >&"${DRV[1]}"
+    printf '%s\n' "$@" "echo --" >&"$driver_in"
     local line
-    while IFS= read -r -t 30 line <&"${DRV[0]}"; do
+    while IFS= read -r -t 30 line <&"$driver_out"; do
         [[ "$line" == "--" ]] && return 0
         OUT+="$line"$'\n'
     done
@@ -40,9 +42,8 @@ ask() { # LINE...: sends the lines, then collects what they printed into OUT
 }
 value() { grep -aE "^$1=" <<<"$OUT" | head -1 | cut -d= -f2-; }
 stop_driver() {
-    local pid=$DRV_PID
-    eval "exec ${DRV[1]}>&-"
-    wait "$pid" 2>/dev/null || true
+    eval "exec $driver_in>&-"
+    wait "$driver_pid" 2>/dev/null || true
 }
 second() { # ARGS...: the real game started beside the driver; its output in SAID, status in RC
     RC=0
@@ -51,9 +52,14 @@ second() { # ARGS...: the real game started beside the driver; its output in SAI
 expect_quiet() { # NAME: the second start ended at once, silently
     [[ $RC == 0 && -z "$SAID" ]] || fail "$1: the second start said '$SAID', status $RC"
 }
-expect_pic() { # NAME PATH
-    ask state
-    [[ "$(value PicPath)" == "$2" ]] || fail "$1: PicPath is '$(value PicPath)', wanted '$2'"
+expect_pic() { # NAME PATH: the running copy opens what it was handed, soon
+    local tries
+    for tries in $(seq 30); do
+        ask state
+        [[ "$(value PicPath)" == "$2" ]] && return 0
+        ask 'wait 100'
+    done
+    fail "$1: PicPath is '$(value PicPath)', wanted '$2'"
 }
 
 # Handed over, relative path made absolute; a second start with no picture changes nothing.
@@ -88,8 +94,8 @@ ask 'wait 300' state 'visible tlmain'
 grep -aqx "tlmain 1" <<<"$OUT" || fail "minimised: the window did not come back"
 
 # Killed outright: the lock and socket it leaves block nothing.
-kill -9 "$DRV_PID"
-wait "$DRV_PID" 2>/dev/null
+kill -9 "$driver_pid"
+wait "$driver_pid" 2>/dev/null
 ls "$XDG_RUNTIME_DIR"/zolta-*.sock >/dev/null 2>&1 || fail "killed: no socket was left to test with"
 start_driver "$folder"
 second two.bmp
@@ -117,6 +123,24 @@ for runtime in "$E2E_TMP/missing" "$plain" /proc ""; do
     [[ -z "$(ls -A "$fallback")" ]] || fail "runtime '$runtime': left $(ls -A "$fallback")"
 done
 export XDG_RUNTIME_DIR=$run_normal
+
+# No private place anywhere (runtime and temporary folders both unusable): the program folder
+# itself holds the lock. A second start still ends, with its picture or without; there is no
+# way to hand the picture over, so the running copy keeps its own.
+tmp_normal=$TMPDIR
+export XDG_RUNTIME_DIR=/proc TMPDIR=/proc
+driver_err="$E2E_TMP/nowhere.err" # Qt rightly complains of such a runtime folder
+start_driver "$folder"
+ask 'file one.jpg' 'click cb_new'
+for args in "" two.bmp; do
+    RC=0
+    SAID=$(timeout 20 "$folder/zolta" $args 2>&1) || RC=$?
+    [[ $RC == 0 ]] || fail "nowhere private, '$args': status $RC (124: it did not end), said: $SAID"
+done
+expect_pic "nowhere private" "$work/one.jpg"
+stop_driver
+export XDG_RUNTIME_DIR=$run_normal TMPDIR=$tmp_normal
+driver_err="$E2E_TMP/driver.err"
 
 # With no runtime folder, as root on a console: the real game says nothing, and a logout's
 # SIGTERM still removes its lock.

@@ -2,8 +2,9 @@
 # The game as a native Wayland client of a real compositor (weston, with nothing on screen): a
 # frameless window of 806 × 606 with the menu entry's app id, no complaint that the compositor
 # places it, and real clicks from the compositor's pointer: the game type button changes the
-# board, a second start with a picture hands it over and the board shows it, the exit button
-# ends the game. Then the driver's drop on its own native Wayland window opens a picture.
+# board, a second start with a picture hands it over and the board shows it, a real drag of a
+# picture file from another client (zolta-dragsource, beside the driver) opens it, the exit
+# button ends the game. Then the driver's drop on its own native Wayland window opens a picture.
 #
 # Opt-in: needs Debian's weston and qt6-wayland. The clicks need xvfb and xdotool too (weston
 # then runs on a hidden X server and turns its pointer into Wayland input); ImageMagick lets the
@@ -130,6 +131,67 @@ else
         changed=$(compare -metric AE "$dir/before-handover.png" "$dir/after-handover.png" null: 2>&1 || true)
         [[ ${changed%% *} -gt 20000 ]] ||
             fail "the handed-over picture changed $changed pixels of the window"
+    fi
+    # A real drag of a picture file from another client (as a file manager's), dropped on the
+    # board: the compositor carries it, and the game opens the picture.
+    source_program="$(dirname "${ZOLTA_DRIVER:-$ZOLTA_BINARY}")/zolta-dragsource"
+    if [[ -x "$source_program" ]]; then
+        cp "${ZOLTA_FIXTURES:-$(dirname "$0")/../fixtures}/pictures/orient6.jpg" "$dir/upright.jpg"
+        (env -u DISPLAY QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY="$socket" WAYLAND_DEBUG=client \
+            "$source_program" "$dir/upright.jpg" >"$dir/source.out" 2>"$dir/source.log") &
+        source_pid=$!
+        sleep 1.5
+        # Where the compositor put it: the first point of a coarse grid that the source is told
+        # the pointer is over, and where on it.
+        at=""
+        for y in 60 180 300 420 540 660; do
+            for x in 60 180 300 420 540 660 780 900; do
+                mark=$(wc -l <"$dir/source.log")
+                xdotool mousemove $x $y
+                sleep 0.15
+                if tail -n +"$mark" "$dir/source.log" | grep -qE 'wl_pointer@[0-9]+\.(enter|motion)\('; then
+                    at="$x $y"
+                    break 2
+                fi
+            done
+        done
+        [[ -n "$at" ]] || fail "the drag source's window is nowhere on the screen"
+        read -r lx ly < <(tail -n 30 "$dir/source.log" |
+            sed -nE 's/.*wl_pointer@[0-9]+\.(enter\([0-9]+, wl_surface@[0-9]+,|motion\([0-9]+,) ([0-9.-]+), ([0-9.-]+)\).*/\2 \3/p' |
+            tail -1)
+        sx=$((${at% *} - ${lx%.*}))
+        sy=$((${at#* } - ${ly%.*}))
+        # A point of the board the source's window does not cover.
+        for p in "403 300" "200 200" "600 400" "200 420" "600 180"; do
+            tx=$((ox + ${p% *})) ty=$((oy + ${p#* }))
+            ((tx < sx - 10 || tx > sx + 170 || ty < sy - 10 || ty > sy + 130)) && break
+        done
+        [[ $look -eq 1 ]] && shot "$dir/before-drop.png"
+        xdotool mousemove $((sx + 80)) $((sy + 60))
+        sleep 0.3
+        xdotool mousedown 1
+        sleep 0.5
+        for t in 1 2 3 4 5 6 7 8; do
+            xdotool mousemove $((sx + 80 + (tx - sx - 80) * t / 8)) $((sy + 60 + (ty - sy - 60) * t / 8))
+            sleep 0.1
+        done
+        sleep 0.5
+        xdotool mouseup 1
+        sleep 1.5
+        grep -qx taken "$dir/source.out" || fail "the game did not take the dropped file"
+        grep -qE 'wl_data_offer@[0-9]+\.receive\("text/uri-list"' "$dir/game.log" ||
+            fail "the game did not read the dropped file's address"
+        kill "$source_pid" 2>/dev/null # its window must not cover the buttons clicked next
+        xdotool mousemove $((ox + 20)) $((oy + 590))
+        sleep 0.7
+        if [[ $look -eq 1 ]]; then
+            shot "$dir/after-drop.png"
+            changed=$(compare -metric AE "$dir/before-drop.png" "$dir/after-drop.png" null: 2>&1 || true)
+            [[ ${changed%% *} -gt 20000 ]] ||
+                fail "the dropped picture changed $changed pixels of the window"
+        fi
+    else
+        echo "wayland: no drag source program beside the driver; the real drag is skipped"
     fi
     click 566 14 # exit: nothing is in play, so the game ends at once
     wait_for 10 eval '! kill -0 $game 2>/dev/null' || fail "the exit click did not end the game"

@@ -2,6 +2,7 @@
 // the game by hand. The script language is described in README.md beside this file.
 #include "state.h"
 
+#include "drive/lib/drive.h"
 #include "drive/lib/script.h"
 #include "library/givenpic.h"
 #include "toolkit/platform/instance.h"
@@ -159,7 +160,10 @@ int main(int argc, char** argv) {
     tlmain game;
     game.show();
     takeGivenPictures();
-    tk::doEvents(); // the command line's picture opens before the first line runs
+    // The script starts once the window shows, as a player does, and the command line's
+    // picture has opened.
+    for (int i = 0; i < 500 && (!game.isExposed() || givenPicturesWaiting()); ++i)
+        tk::drive::wait(10);
     session.run(in);
     leave(0);
 }

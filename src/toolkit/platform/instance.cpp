@@ -174,7 +174,8 @@ bool prevInstance() {
     const std::string k = key();
     // The session's own folder first; one that cannot hold a lock (read-only, not ours, gone)
     // must not let a second copy run, so the next private place takes over.
-    for (const std::string& folder : {sessionFolder(), tmpFolder()}) {
+    for (int place = 0; place < 2; ++place) {
+        const std::string folder = place == 0 ? sessionFolder() : tmpFolder();
         if (folder.empty()) continue;
         const std::string file = folder + "/zolta-" + k + ".lock";
         const Lock l = lockIn(file);

@@ -1,10 +1,11 @@
-// Picture files dropped on a form from outside, and bringing a form forward.
+// Picture files dropped on a form from outside, bringing a form forward, and whether it shows.
 #include "toolkit/widgets/form.h"
 #include "toolkit/widgets/widgets.h"
 
 #include <QApplication>
 #include <QMimeData>
 #include <QUrl>
+#include <QWindow>
 
 namespace tk {
 namespace detail {
@@ -68,6 +69,11 @@ void Form::bringForward() {
     QWidget* w = window_->qw;
     w->raise();
     w->activateWindow();
+}
+
+bool Form::isExposed() const {
+    const QWindow* w = window_->qw->windowHandle();
+    return shown_ && w && w->isExposed();
 }
 
 } // namespace tk

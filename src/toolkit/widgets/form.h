@@ -56,6 +56,9 @@ public:
                      std::function<void(const std::vector<std::string>& files)> take);
     // Raises the window and asks the platform to give it the focus.
     void bringForward();
+    // The platform shows the window now: mapped, not minimised (false until the first show
+    // has reached the screen).
+    bool isExposed() const;
 
     int windowState() const { return state_; }
     void setWindowState(int s);
