@@ -165,7 +165,17 @@ Color screenPixel(Form& f, int x, int y) {
     const QImage img = f.window()->qw->grab().toImage();
     if (img.isNull()) return 0;
     const double r = img.devicePixelRatio();
-    const int dx = int(std::nearbyint((x + b) * r)), dy = int(std::nearbyint((y + b) * r));
+    QWidget* window = f.window()->qw;
+    int dx = int(std::nearbyint((x + b) * r)), dy = int(std::nearbyint((y + b) * r));
+    // Over a picture box: where the box puts that pixel of its image, from the device pixel the
+    // box begins at, so the window and the box agree at every scale.
+    if (auto* box = dynamic_cast<detail::BoxWidget*>(window->childAt(x + b, y + b))) {
+        const QPoint at = box->mapTo(window, QPoint(box->inset, box->inset));
+        const Surface& s = std::as_const(*static_cast<PictureBox*>(box->ctl)).image();
+        const int lx = x + b - at.x(), ly = y + b - at.y();
+        if (lx >= 0 && ly >= 0 && lx < s.width() && ly < s.height())
+            dx = qRound(at.x() * r) + s.edge(lx), dy = qRound(at.y() * r) + s.edge(ly);
+    }
     if (!img.valid(dx, dy)) return 0;
     const QRgb v = img.pixel(dx, dy);
     return rgb(qRed(v), qGreen(v), qBlue(v));
