@@ -269,11 +269,18 @@ void BoxWidget::paintEvent(QPaintEvent* e) {
         };
         const auto xs = spans(img.deviceWidth(), qRound(end.x()) - x0);
         const auto ys = spans(img.deviceHeight(), qRound(end.y()) - y0);
-        for (const Span& sy : ys)
-            for (const Span& sx : xs)
-                p.drawImage(QRectF((x0 + sx.to - o.x()) / r, (y0 + sy.to - o.y()) / r,
-                                   sx.toLength / r, sy.toLength / r),
-                            pixels, QRectF(sx.from, sy.from, sx.length, sy.length));
+        if (xs.size() == 1 && ys.size() == 1) {
+            // The common case, and every one at scale 1: one plain copy of the whole image.
+            QImage whole = pixels;
+            whole.setDevicePixelRatio(r);
+            p.drawImage(QPointF((x0 - o.x()) / r, (y0 - o.y()) / r), whole);
+        } else {
+            for (const Span& sy : ys)
+                for (const Span& sx : xs)
+                    p.drawImage(QRectF((x0 + sx.to - o.x()) / r, (y0 + sy.to - o.y()) / r,
+                                       sx.toLength / r, sy.toLength / r),
+                                pixels, QRectF(sx.from, sy.from, sx.length, sy.length));
+        }
     }
     paintLightweights(p, *box, clip);
 }

@@ -85,16 +85,23 @@ void Surface::line(int x1, int y1, int x2, int y2, Color c, bool dotted) {
         auto at = [&](int a, int k) -> uint32_t& {
             return across ? px_[size_t(k) * dw_ + size_t(a)] : px_[size_t(a) * dw_ + size_t(k)];
         };
-        for (int i = lo; i <= hi; ++i) {
-            const int pos = from + i * step;
-            const int a0 = edge(pos), a1 = std::min(edge(pos + 1), across ? dw_ : dh_);
-            if (!dotted || i % 6 < 3) {
+        const bool overflow = s1 < f1 || f0 < s0;
+        // Runs of logical pixels that are all on or all off, each one span of device pixels.
+        for (int i = lo; i <= hi;) {
+            const bool on = !dotted || i % 6 < 3;
+            const int j = !dotted ? hi : std::min(hi, i + (on ? 2 : 5) - i % 6);
+            const int p0 = std::min(from + i * step, from + j * step);
+            const int p1 = std::max(from + i * step, from + j * step);
+            const int a0 = edge(p0), a1 = std::min(edge(p1 + 1), across ? dw_ : dh_);
+            i = j + 1;
+            if (on) {
                 if (across)
                     fillDevice(a0, f0, a1, f1, v);
                 else
                     fillDevice(f0, a0, f1, a1, v);
                 continue;
             }
+            if (!overflow) continue;
             // A gap shows what is under it. Where the line is wider than its own pixel, the part
             // beside that pixel may still hold an earlier solid line of the same place: it takes
             // the picture next to it, so no thin line is left in the gap.
@@ -149,6 +156,22 @@ void bitBlt(Surface& dst, int dx, int dy, int w, int h, const Surface& src, int 
     // what `pixel` reads at a place is what it reads at the place copied from. Where the two
     // spans differ by a pixel (fractional ratios, or two ratios) the source span is stretched
     // from its first pixel.
+    if (const double ratio = dst.ratio(); ratio == src.ratio() && ratio == std::floor(ratio)) {
+        // A whole ratio shared by both: every span has the same width, whole rows of pixels.
+        const int dx0 = dst.edge(dx), dy0 = dst.edge(dy), sx0 = src.edge(sx), sy0 = src.edge(sy);
+        const int dh = dst.edge(dy + h) - dy0;
+        const size_t bytes = size_t(dst.edge(dx + w) - dx0) * 4;
+        const int dStride = dst.deviceWidth(), sStride = src.deviceWidth();
+        auto row = [&](int k) {
+            std::memmove(dst.bits() + size_t(dy0 + k) * dStride + dx0,
+                         src.bits() + size_t(sy0 + k) * sStride + sx0, bytes);
+        };
+        if (&dst == &src && dy0 > sy0) // overlapping copy within one surface: go bottom-up
+            for (int k = dh - 1; k >= 0; --k) row(k);
+        else
+            for (int k = 0; k < dh; ++k) row(k);
+        return;
+    }
     auto map = [](const Surface& d, int dFrom, const Surface& sr, int sFrom, int len) {
         std::vector<int> m;
         m.reserve(size_t(d.edge(dFrom + len) - d.edge(dFrom)));
