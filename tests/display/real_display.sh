@@ -5,9 +5,10 @@
 # saves it (the real message box), solves it by reading the board off the screen, minimises
 # and restores it through the window manager, opens the library many times counting the
 # thumbnails that never come, and exits. At each step the window is photographed and, where
-# the two must agree, compared with what the scripted driver shows of the same state. Last, a
-# short run on a second, 2 x screen checks the window's device size and that the board is sharp
-# there. The pictures stay in OUT for a reviewer.
+# the two must agree, compared with what the scripted driver shows of the same state. Last,
+# short runs on a second, large screen at scale 2 and 1.5 check the window's device size, that
+# the board is sharp and that its grid lines keep one width there. The pictures stay in OUT for
+# a reviewer.
 #
 #   tests/display/real_display.sh [BUILD_DIR [OUT]]
 #
@@ -528,5 +529,48 @@ for which in driver real; do
     [[ $changed =~ ^[0-9]+$ ]] && ((changed * 2 > total)) ||
         fail "the 2 x $which board looks doubled: $changed of $total pixels not doubled"
 done
+
+# ---- 9. the same screen at scale 1.5: a scrambled 6 x 6 board on screen, where cells begin on
+# half device pixels; every grid line the middle row and column of the board cross is two device
+# pixels wide, the outer ones included.
+dim="$tmp/dim.jpg" # no pure white in it, so only the grid is white
+convert "$photo" -evaluate multiply 0.85 "$dim"
+DISPLAY=$hidpi_display QT_SCALE_FACTOR=1.5 "$driver_bin" --display --screen 1366x768 \
+    --dir "$tmp/hidpi15" >"$tmp/hidpi15.out" 2>"$tmp/hidpi15.err" <<SCRIPT &
+file "$dim"
+click cb_new
+click cb_scramble
+geometry tlrz
+echo ready
+wait 4000
+SCRIPT
+hidpi_pid=$!
+pids+=("$hidpi_pid")
+ready() { grep -q '^ready$' "$tmp/hidpi15.out" 2>/dev/null; }
+wait_for 20 ready || fail "the 1.5 x game did not start: $(tail -3 "$tmp/hidpi15.err")"
+sleep 0.5
+hwin=$(hidpi_window) || fail "no game window at scale 1.5"
+DISPLAY=$hidpi_display import -window "$hwin" "$out/9-scale-1.5-real.png" 2>/dev/null
+wait "$hidpi_pid" || fail "the 1.5 x driver ended badly: $(cat "$tmp/hidpi15.err")"
+forget "$hidpi_pid"
+size=$(identify -format '%wx%h' "$out/9-scale-1.5-real.png")
+[[ $size == 1209x909 ]] || fail "the 1.5 x window is $size, not 1209x909"
+read -r _ GX GY GW GH _ < <(grep '^tlrz ' "$tmp/hidpi15.out")
+white_runs() { # GEOMETRY: the lengths of the runs of pure white along a one-pixel strip
+    convert "$out/9-scale-1.5-real.png" -crop "$1" +repage txt:- |
+        awk 'NR > 1 { if ($0 ~ /#FFFFFF/) run++; else if (run) { printf "%d ", run; run = 0 } }
+             END { if (run) printf "%d ", run }'
+}
+# Inside a cell, off the lines the other way; the strips span the board and a pixel beyond.
+mid_y=$(((GY + 3 + GH / 2 + 20) * 3 / 2)) mid_x=$(((GX + 3 + GW / 2 + 20) * 3 / 2))
+left=$(((GX + 3) * 3 / 2 - 1)) top=$(((GY + 3) * 3 / 2 - 1))
+across=$(white_runs "$((GW * 3 / 2 + 3))x1+$left+$mid_y")
+down=$(white_runs "1x$((GH * 3 / 2 + 3))+$mid_x+$top")
+note "  9-scale-1.5: 1209x909; grid lines across the board: $across/ down: $down"
+for run in $across $down; do
+    [[ $run == 2 ]] || fail "at scale 1.5 a grid line is $run device pixels wide (across: $across, down: $down)"
+done
+[[ $(wc -w <<<"$across") -ge 2 && $(wc -w <<<"$down") -ge 2 ]] ||
+    fail "at scale 1.5 the board shows no grid lines (across: $across, down: $down)"
 
 note "real display: ok in $((SECONDS - started)) s; screenshots in $out"

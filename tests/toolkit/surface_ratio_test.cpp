@@ -135,6 +135,10 @@ TEST(SurfaceRatio, CopiesFillTheirDestinationFromTheirSourceOnly) {
                 ASSERT_GE(tk::green(v), src.edge(3));
                 ASSERT_LT(tk::green(v), src.edge(7));
             }
+        for (int k = 0; k < 5; ++k)
+            for (int j = 0; j < 4; ++j)
+                ASSERT_EQ(dst.pixel(c.dx + k, 2 + j), src.pixel(c.sx + k, 3 + j))
+                    << "logical " << k << "," << j << " from " << c.sx << " to " << c.dx;
         // Same spans on both sides: the very pixels.
         if (c.srcRatio == c.dstRatio && x1 - x0 == src.edge(c.sx + 5) - src.edge(c.sx)) {
             EXPECT_EQ(dst.devicePixel(x0, y0), src.devicePixel(src.edge(c.sx), src.edge(3)));

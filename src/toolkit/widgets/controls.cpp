@@ -13,6 +13,7 @@
 #include <QStyleOptionToolButton>
 
 #include <algorithm>
+#include <cmath>
 
 namespace tk {
 namespace detail {
@@ -247,10 +248,51 @@ void BoxWidget::paintEvent(QPaintEvent* e) {
     p.translate(inset, inset);
     const QRegion clip = e->region().translated(-inset, -inset);
     p.setClipRect(QRect(0, 0, box->clientW(), box->clientH()));
-    // The image's device pixels fill the box: one to one when the window has the same ratio.
     const Surface& img = std::as_const(*box).image();
-    p.drawImage(QRectF(0, 0, img.width(), img.height()), wrap(img),
-                QRectF(0, 0, img.deviceWidth(), img.deviceHeight()));
+    const QImage pixels = wrap(img);
+    const QTransform toDevice = p.deviceTransform();
+    const double r = img.ratio();
+    if (toDevice.type() > QTransform::TxScale || std::abs(toDevice.m11() - r) > 1e-6 ||
+        std::abs(toDevice.m22() - r) > 1e-6) {
+        // Another scale than the window's (a test's own): stretched to the box.
+        p.drawImage(QRectF(0, 0, img.width(), img.height()), pixels,
+                    QRectF(0, 0, img.deviceWidth(), img.deviceHeight()));
+    } else {
+        // The window's own scale: the image's pixels go to the screen one to one. A box on a
+        // half device pixel gets one pixel more or less on screen than its image has; then a
+        // column (row) of the picture next to the far edge is left out or repeated, so the
+        // lines at the edge keep their width.
+        const QPointF o = toDevice.map(QPointF(0, 0));
+        const QPointF end = toDevice.map(QPointF(img.width(), img.height()));
+        const int x0 = qRound(o.x()), y0 = qRound(o.y());
+        struct Span {
+            int from, length, to, toLength;
+        };
+        auto spans = [lw = img.lineWidth()](int have, int shown) {
+            std::vector<Span> v;
+            if (have == shown) return std::vector<Span>{{0, have, 0, have}};
+            const int keep = std::max(0, std::min(have, shown) - lw);
+            if (keep > 0) v.push_back({0, keep, 0, keep});
+            if (shown > have && keep > 0) v.push_back({keep - 1, 1, keep, shown - have});
+            const int tail = std::min({lw, have, shown});
+            v.push_back({have - tail, tail, shown - tail, tail});
+            return v;
+        };
+        const auto xs = spans(img.deviceWidth(), qRound(end.x()) - x0);
+        const auto ys = spans(img.deviceHeight(), qRound(end.y()) - y0);
+        if (xs.size() == 1 && ys.size() == 1) {
+            // The common case, and every one at scale 1: one plain copy of the whole image.
+            QImage whole = pixels;
+            whole.setDevicePixelRatio(r);
+            p.drawImage(QPointF((x0 - o.x()) / r, (y0 - o.y()) / r), whole);
+        } else {
+            for (const Span& sy : ys)
+                for (const Span& sx : xs)
+                    p.drawImage(QRectF((x0 + sx.to - o.x()) / r, (y0 + sy.to - o.y()) / r,
+                                       sx.toLength / r, sy.toLength / r),
+                                pixels, QRectF(sx.from, sy.from, sx.length, sy.length));
+        }
+    }
     paintLightweights(p, *box, clip);
 }
 

@@ -85,16 +85,23 @@ void Surface::line(int x1, int y1, int x2, int y2, Color c, bool dotted) {
         auto at = [&](int a, int k) -> uint32_t& {
             return across ? px_[size_t(k) * dw_ + size_t(a)] : px_[size_t(a) * dw_ + size_t(k)];
         };
-        for (int i = lo; i <= hi; ++i) {
-            const int pos = from + i * step;
-            const int a0 = edge(pos), a1 = std::min(edge(pos + 1), across ? dw_ : dh_);
-            if (!dotted || i % 6 < 3) {
+        const bool overflow = s1 < f1 || f0 < s0;
+        // Runs of logical pixels that are all on or all off, each one span of device pixels.
+        for (int i = lo; i <= hi;) {
+            const bool on = !dotted || i % 6 < 3;
+            const int j = !dotted ? hi : std::min(hi, i + (on ? 2 : 5) - i % 6);
+            const int p0 = std::min(from + i * step, from + j * step);
+            const int p1 = std::max(from + i * step, from + j * step);
+            const int a0 = edge(p0), a1 = std::min(edge(p1 + 1), across ? dw_ : dh_);
+            i = j + 1;
+            if (on) {
                 if (across)
                     fillDevice(a0, f0, a1, f1, v);
                 else
                     fillDevice(f0, a0, f1, a1, v);
                 continue;
             }
+            if (!overflow) continue;
             // A gap shows what is under it. Where the line is wider than its own pixel, the part
             // beside that pixel may still hold an earlier solid line of the same place: it takes
             // the picture next to it, so no thin line is left in the gap.
@@ -145,14 +152,49 @@ void bitBlt(Surface& dst, int dx, int dy, int w, int h, const Surface& src, int 
     clip(dx, sx, w, dst.width(), src.width());
     clip(dy, sy, h, dst.height(), src.height());
     if (w <= 0 || h <= 0) return;
-    const int dx0 = dst.edge(dx), dx1 = dst.edge(dx + w), dy0 = dst.edge(dy),
-              dy1 = dst.edge(dy + h);
-    const int sx0 = src.edge(sx), sx1 = src.edge(sx + w), sy0 = src.edge(sy),
-              sy1 = src.edge(sy + h);
-    const int dw = dx1 - dx0, dh = dy1 - dy0, sw = sx1 - sx0, sh = sy1 - sy0;
-    if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return;
+    // Each logical pixel's device span takes the span of the same logical pixel of the source:
+    // what `pixel` reads at a place is what it reads at the place copied from. Where the two
+    // spans differ by a pixel (fractional ratios, or two ratios) the source span is stretched
+    // from its first pixel.
+    if (const double ratio = dst.ratio(); ratio == src.ratio() && ratio == std::floor(ratio)) {
+        // A whole ratio shared by both: every span has the same width, whole rows of pixels.
+        const int dx0 = dst.edge(dx), dy0 = dst.edge(dy), sx0 = src.edge(sx), sy0 = src.edge(sy);
+        const int dh = dst.edge(dy + h) - dy0;
+        const size_t bytes = size_t(dst.edge(dx + w) - dx0) * 4;
+        const int dStride = dst.deviceWidth(), sStride = src.deviceWidth();
+        auto row = [&](int k) {
+            std::memmove(dst.bits() + size_t(dy0 + k) * dStride + dx0,
+                         src.bits() + size_t(sy0 + k) * sStride + sx0, bytes);
+        };
+        if (&dst == &src && dy0 > sy0) // overlapping copy within one surface: go bottom-up
+            for (int k = dh - 1; k >= 0; --k) row(k);
+        else
+            for (int k = 0; k < dh; ++k) row(k);
+        return;
+    }
+    auto map = [](const Surface& d, int dFrom, const Surface& sr, int sFrom, int len) {
+        std::vector<int> m;
+        m.reserve(size_t(d.edge(dFrom + len) - d.edge(dFrom)));
+        for (int k = 0; k < len; ++k) {
+            const int d0 = d.edge(dFrom + k), dn = d.edge(dFrom + k + 1) - d0;
+            const int s0 = sr.edge(sFrom + k), sn = sr.edge(sFrom + k + 1) - s0;
+            for (int i = 0; i < dn; ++i) m.push_back(s0 + i * sn / dn);
+        }
+        return m;
+    };
+    const std::vector<int> cols = map(dst, dx, src, sx, w), rows = map(dst, dy, src, sy, h);
+    if (cols.empty() || rows.empty()) return;
+    const int dx0 = dst.edge(dx), dy0 = dst.edge(dy);
+    const int dw = int(cols.size()), dh = int(rows.size());
     const int dStride = dst.deviceWidth(), sStride = src.deviceWidth();
-    if (dw == sw && dh == sh) {
+    auto shifted = [](const std::vector<int>& m) {
+        for (size_t i = 1; i < m.size(); ++i)
+            if (m[i] != m[0] + int(i)) return false;
+        return true;
+    };
+    if (shifted(cols) && shifted(rows)) {
+        // The same spans on both sides: whole rows of pixels.
+        const int sx0 = cols[0], sy0 = rows[0];
         const size_t bytes = size_t(dw) * 4;
         auto row = [&](int r) {
             std::memmove(dst.bits() + size_t(dy0 + r) * dStride + dx0,
@@ -164,18 +206,20 @@ void bitBlt(Surface& dst, int dx, int dy, int w, int h, const Surface& src, int 
             for (int r = 0; r < dh; ++r) row(r);
         return;
     }
-    // The spans differ: each destination pixel takes the source pixel under its centre.
-    std::vector<uint32_t> from(size_t(sw) * size_t(sh));
-    for (int r = 0; r < sh; ++r)
-        std::memcpy(from.data() + size_t(r) * sw, src.bits() + size_t(sy0 + r) * sStride + sx0,
+    // Read the source first: within one surface the two rectangles may overlap.
+    const int sx0 = *std::min_element(cols.begin(), cols.end());
+    const int sx1 = *std::max_element(cols.begin(), cols.end()) + 1;
+    const int sy0 = *std::min_element(rows.begin(), rows.end());
+    const int sy1 = *std::max_element(rows.begin(), rows.end()) + 1;
+    const int sw = sx1 - sx0;
+    std::vector<uint32_t> from(size_t(sw) * size_t(sy1 - sy0));
+    for (int r = sy0; r < sy1; ++r)
+        std::memcpy(from.data() + size_t(r - sy0) * sw, src.bits() + size_t(r) * sStride + sx0,
                     size_t(sw) * 4);
-    std::vector<int> col(static_cast<size_t>(dw));
-    for (int i = 0; i < dw; ++i) col[size_t(i)] = int((int64_t(2 * i + 1) * sw) / (2 * dw));
     for (int r = 0; r < dh; ++r) {
-        const int sr = int((int64_t(2 * r + 1) * sh) / (2 * dh));
-        const uint32_t* s = from.data() + size_t(sr) * sw;
+        const uint32_t* sp = from.data() + size_t(rows[size_t(r)] - sy0) * sw;
         uint32_t* d = dst.bits() + size_t(dy0 + r) * dStride + dx0;
-        for (int i = 0; i < dw; ++i) d[i] = s[col[size_t(i)]];
+        for (int i = 0; i < dw; ++i) d[i] = sp[cols[size_t(i)] - sx0];
     }
 }
 

@@ -75,9 +75,10 @@ private:
 };
 
 // SRCCOPY of w × h logical pixels from src (sx, sy) to dst (dx, dy), clipped to both surfaces.
-// Each side covers its own device span; where the two differ by a pixel (fractional ratios, or
-// surfaces of different ratios) the source span is stretched onto the destination's, nearest
-// pixel, so a copy never takes a pixel from outside its source rectangle.
+// Every logical pixel's device span takes that of its source pixel, stretched where the two
+// differ by a pixel (fractional ratios, or surfaces of different ratios): `pixel` then reads at
+// the copy what it reads at the original, and a copy never takes a pixel from outside its
+// source rectangle.
 void bitBlt(Surface& dst, int dx, int dy, int w, int h, const Surface& src, int sx, int sy);
 
 } // namespace tk

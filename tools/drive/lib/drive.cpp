@@ -223,7 +223,22 @@ Color screenPixel(Form& f, int x, int y) {
     const QImage img = host::window(f)->grab().toImage();
     if (img.isNull()) return 0;
     const double r = img.devicePixelRatio();
-    const int dx = int(std::nearbyint((x + b) * r)), dy = int(std::nearbyint((y + b) * r));
+    QWidget* window = host::window(f);
+    int dx = int(std::nearbyint((x + b) * r)), dy = int(std::nearbyint((y + b) * r));
+    // Over a picture box: where the box puts that pixel of its image, from the device pixel the
+    // box begins at, so the window and the box agree at every scale.
+    QWidget* under = window->childAt(x + b, y + b);
+    for (Control* c : f.allControls()) {
+        auto* box = dynamic_cast<PictureBox*>(c);
+        if (!box || !under || host::widget(*box) != under) continue;
+        const int inset = (under->width() - box->clientW()) / 2;
+        const QPoint at = under->mapTo(window, QPoint(inset, inset));
+        const Surface& s = std::as_const(*box).image();
+        const int lx = x + b - at.x(), ly = y + b - at.y();
+        if (lx >= 0 && ly >= 0 && lx < s.width() && ly < s.height())
+            dx = qRound(at.x() * r) + s.edge(lx), dy = qRound(at.y() * r) + s.edge(ly);
+        break;
+    }
     if (!img.valid(dx, dy)) return 0;
     const QRgb v = img.pixel(dx, dy);
     return rgb(qRed(v), qGreen(v), qBlue(v));
