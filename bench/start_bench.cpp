@@ -132,7 +132,9 @@ long peakKb(const std::vector<std::string>& args) {
     return long(value(run(args, started), "peak_kb"));
 }
 
-void peakMemory(benchmark::State& state, const fs::path& photo) {
+// scale: the screen's device pixels to the pixel (QT_SCALE_FACTOR), for both processes.
+void peakMemory(benchmark::State& state, const fs::path& photo, const char* scale = nullptr) {
+    if (scale) setenv("QT_SCALE_FACTOR", scale, 1);
     double idle = 0, loaded = 0;
     for (auto _ : state) {
         const auto t = Clock::now();
@@ -142,6 +144,7 @@ void peakMemory(benchmark::State& state, const fs::path& photo) {
         if (i < 0 || l < 0) state.SkipWithError("a probe did not report");
         idle += double(i), loaded += double(l);
     }
+    if (scale) unsetenv("QT_SCALE_FACTOR");
     const double n = double(state.iterations());
     state.counters["idle_peak_MB"] = idle / n / 1024;
     state.counters["load_peak_MB"] = loaded / n / 1024;
@@ -154,6 +157,14 @@ void P1_PeakMemory48MP(benchmark::State& state) {
 void P1_PeakMemory48MPUpright(benchmark::State& state) {
     peakMemory(state, jpeg({8000, 6000, 6, false, false, 12}));
 }
+// On a 2 × screen the board holds four times the pixels.
+void P1_PeakMemory48MPAt2x(benchmark::State& state) {
+    peakMemory(state, jpeg({8000, 6000, 1, false, false, 11}), "2");
+}
+
+// A scan has no scaled decode: its rows are averaged into the board as they are read.
+void P1c_PeakMemory48MPBmp(benchmark::State& state) { peakMemory(state, bmp(8000, 6000)); }
+void P1c_PeakMemory48MPGif(benchmark::State& state) { peakMemory(state, gif(8000, 6000)); }
 
 // Not a goal's reference but the floor of one: the bare window with one line of text.
 void P4_BareWindowWithText(benchmark::State& state) {
@@ -174,6 +185,9 @@ BENCHMARK(P4_StartToFirstPaint)->Apply(figure)->Iterations(10);
 BENCHMARK(P4_BareWindowWithText)->Apply(figure)->Iterations(10);
 BENCHMARK(P1_PeakMemory48MP)->Apply(figure)->Iterations(2);
 BENCHMARK(P1_PeakMemory48MPUpright)->Apply(figure)->Iterations(2);
+BENCHMARK(P1c_PeakMemory48MPBmp)->Apply(figure)->Iterations(2);
+BENCHMARK(P1c_PeakMemory48MPGif)->Apply(figure)->Iterations(2);
+BENCHMARK(P1_PeakMemory48MPAt2x)->Apply(figure)->Iterations(2);
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);

@@ -39,8 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const auto& f = whole.facts;
         if (f.width <= 0 || f.height <= 0) violated("an accepted picture without a size");
         if (f.kind == tk::piccheck::Kind::Unknown) violated("an accepted picture of no kind");
-        if (f.kind != tk::piccheck::Kind::Jpeg &&
-            uint64_t(f.width) * uint64_t(f.height) > limits.fullDecodePixels)
+        if (uint64_t(f.width) * uint64_t(f.height) > limits.pixels)
             violated("an accepted picture over the pixel limit");
     } else if (whole.problem.empty()) {
         violated("a refusal without a reason");

@@ -1,15 +1,16 @@
 // The game's picture loading on any bytes, as LoadPic runs it: the bytes become a file, the file
 // is opened (the byte check, then the decoder's look at the header), fitted to the board and
 // decoded at the board's size, then once more at a library thumbnail's size. What the check lets
-// through must decode within the game's bounds, 2 s of processor time and 150 MB a decode, and must
+// through must decode within the game's bounds, 3 s of processor time and the memory libjpeg is
+// allowed (a progressive photo keeps all its coefficients) and 100 MB more a decode, and must
 // show the same pixels whatever the memory it was decoded into held before: a picture that differs
 // is showing memory it never wrote. Qt and libjpeg are not instrumented, so these checks are what
 // catches their faults.
 //
 // Seeds (corpus/pictures-load): the picture fixtures of every kind and variant the game opens,
-// and three tiny files at the check's limits: limit.gif (a 6000 x 4000 screen with one pixel of
-// frame), limit_rle.bmp (4898 x 4898, RLE8, its rows all present but empty) and limit.jpg
-// (17800 x 17800 grey, a baseline scan with almost no data).
+// and three tiny files that declare large pictures: limit.gif (a 6000 x 4000 screen with one
+// pixel of frame), limit_rle.bmp (4898 x 4898, RLE8, its rows all present but empty) and
+// limit.jpg (17800 x 17800 grey, a baseline scan with almost no data, now over the pixel limit).
 #include "drawing/boardfit.h"
 #include "toolkit/pictures/picture.h"
 #include "toolkit/pictures/picture_check.h"
@@ -33,8 +34,8 @@
 
 namespace {
 
-constexpr double MostSeconds = 2.0;
-constexpr int64_t MostBytes = 150ll << 20;
+constexpr double MostSeconds = 3.0;
+const int64_t MostBytes = int64_t(tk::piccheck::Limits{}.jpegMemory) + (100ll << 20);
 
 [[noreturn]] void violated(const std::string& what) {
     std::fprintf(stderr, "picture loading broken: %s\n", what.c_str());

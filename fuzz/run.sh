@@ -30,9 +30,9 @@ for entry in "${targets[@]}"; do
     mkdir -p "$corpus"
     cp "$root/fuzz/corpus/${entry#*:}"/* "$corpus"/
     echo "== $target for ${seconds}s"
-    # A slow or greedy input is a finding of the target's own (2 s and 150 MB a picture
+    # A slow or greedy input is a finding of the target's own (3 s and libjpeg's memory a picture
     # decode); these limits only stop a run that hangs or runs away.
-    "$build/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    "$build/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 \
         -print_final_stats=1 -artifact_prefix="$build/artifacts/$target-" "$corpus" || status=1
 done
 exit $status

@@ -17,14 +17,11 @@ failed=0
 desktop-file-validate "$data/$id.desktop" || failed=1
 appstreamcli validate --no-net --no-color "$data/$id.metainfo.xml" || failed=1
 
-# The screenshot's web address is a placeholder; its file is the one in the repository.
-for url in $(sed -n 's|.*<image[^>]*>\(.*\)</image>.*|\1|p' "$data/$id.metainfo.xml"); do
-    file="$data/screenshots/${url##*/}"
-    if [[ ! -s "$file" ]]; then
-        echo "error: screenshot $url has no file $file" >&2
-        failed=1
-    fi
-done
+# Software centres fetch every address in the metainfo: none may be a stand-in.
+if grep -nE 'https?://[^<"]*\.(example|invalid|test|localhost)([/<":]|$)' "$data/$id.metainfo.xml"; then
+    echo "error: a placeholder address in the metainfo" >&2
+    failed=1
+fi
 
 if [[ $failed -ne 0 ]]; then
     echo "desktop files: FAILED" >&2

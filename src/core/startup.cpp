@@ -1,4 +1,5 @@
 #include "core/tilemod.h"
+#include "library/givenpic.h"
 #include "toolkit/platform/files.h"
 #include "toolkit/platform/system.h"
 #include "window/tlmain.h"
@@ -10,7 +11,10 @@ void tlmain::Form_Load() {
     auto& t = tilemod;
     t.DragIndex = -1;
     t.MinState = -1;
-    if (tk::app::prevInstance()) tk::app::end(0);
+    if (tk::app::prevInstance()) {
+        passGivenPicture(); // a second start with a picture hands it to the running copy
+        tk::app::end(0);
+    }
     t.GridSize = 6;
     for (int i = 1; i < TraySlots; ++i) tlpcs.load(i);
 

@@ -26,6 +26,11 @@ std::string lower(std::string s) {
     return s;
 }
 
+// The picture at the box's size, decoded off the UI thread while the handler waits.
+tk::Picture decodedFor(const tk::PictureBox& box, const tk::Picture& pic, std::string* why) {
+    return tk::decodePicture(pic, int(box.width()), int(box.height()), why, box.deviceRatio());
+}
+
 std::string upper(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(),
                    [](unsigned char c) { return char(std::toupper(c)); });
@@ -49,8 +54,9 @@ void tlmain::LoadPic(const std::string& mode) {
         if (tlpicfull.picture().empty()) return tellUnreadable(t.DlgFile, why);
         tlrz_s.clearPicture();
         tlrz_s.move(tlrz_s.left(), tlrz_s.top(), tlrz.width(), tlrz.height());
-        const bool drawn =
-            tlrz_s.paintPicture(tlpicfull.picture(), 0, 0, tlrz_s.width(), tlrz_s.height(), &why);
+        const tk::Picture fitted = decodedFor(tlrz_s, tlpicfull.picture(), &why);
+        const bool drawn = !fitted.empty() &&
+                           tlrz_s.paintPicture(fitted, 0, 0, tlrz_s.width(), tlrz_s.height(), &why);
         tlpicfull.clearPicture();
         tlblank.clearPicture();
         if (!drawn) return tellUnreadable(t.DlgFile, why);
@@ -64,7 +70,9 @@ void tlmain::LoadPic(const std::string& mode) {
             if (!tlpicfull.picture().empty()) {
                 const boardfit::Fit fit = boardfit::fit(tlpicfull.width(), tlpicfull.height());
                 pblib.move(pblib.left(), pblib.top(), fit.ScaleW, fit.ScaleH);
-                if (pblib.paintPicture(tlpicfull.picture(), 0, 0, pblib.width(), pblib.height()))
+                const tk::Picture scaled = decodedFor(pblib, tlpicfull.picture(), nullptr);
+                if (!scaled.empty() &&
+                    pblib.paintPicture(scaled, 0, 0, pblib.width(), pblib.height()))
                     tk::saveBmp(pblib.image(), dest);
             }
             pblib.clearPicture();
@@ -88,6 +96,12 @@ void tlmain::LoadPic(const std::string& mode) {
         tellUnreadable(path, why);
     };
 
+    // What a caller decoded already is taken now, used or not.
+    tk::Picture ready = std::move(readyPicture);
+    const bool readyFits = !ready.empty() && readyPath == t.PicPath;
+    readyPicture = {};
+    readyPath.clear();
+
     tk::Screen::setMousePointer(tk::PointerHourglass);
     tlrz.clearPicture();
     // The file picture knows its size without decoding; only the board-sized copy is ever made.
@@ -99,7 +113,12 @@ void tlmain::LoadPic(const std::string& mode) {
     tlrz.setHeight(fit.ScaleH);
     ScrResize();
     tlrz_s.move(tlrz_s.left(), tlrz_s.top(), tlrz.width(), tlrz.height());
-    if (!tlrz_s.paintPicture(tlpicfull.picture(), 0, 0, tlrz_s.width(), tlrz_s.height(), &why))
+    // Decoded at the board's final size; what the caller decoded is used when it is that size.
+    const bool readyIsBoardSize =
+        readyFits && ready.width() == int(tlrz_s.width()) && ready.height() == int(tlrz_s.height());
+    const tk::Picture fitted =
+        readyIsBoardSize ? ready : decodedFor(tlrz_s, tlpicfull.picture(), &why);
+    if (fitted.empty() || !tlrz_s.paintPicture(fitted, 0, 0, tlrz_s.width(), tlrz_s.height(), &why))
         return fail();
     tlpicfull.clearPicture();
     tlblank.clearPicture();

@@ -129,11 +129,9 @@ void libfrm::libscroll_Change() {
             slot.setPicture(tk::Picture{});
             slot.tag.clear();
         } else {
-            // Opening reads only the header; the slot decodes at its own size when drawn.
-            std::string err;
-            const tk::Picture pic = tk::openPictureFile(std::filesystem::path(f), &err);
-            slot.setPicture(pic);
-            if (pic.empty()) slot.setUnreadable(true);
+            // Nothing is read here: the slot's decode, off this thread, opens the file and
+            // marks the slot if it cannot be shown.
+            slot.setPicture(tk::pictureFileOpenedWhenDrawn(std::filesystem::path(f)));
             slot.tag = f;
         }
     }

@@ -41,8 +41,10 @@ pzl::Outcome<pzl::SavedPuzzle> readSave(const std::string& path) {
     return pzl::decode(bytes);
 }
 
-// The picture must still be there and open.
-std::optional<std::string> pictureProblem(const pzl::SavedPuzzle& p) {
+// The picture must still be there and open; it is decoded here, at the size LoadPic will
+// stretch it to, and handed on in `decoded`.
+std::optional<std::string> pictureProblem(const pzl::SavedPuzzle& p, double ratio,
+                                          tk::Picture& decoded) {
     std::error_code ec;
     if (!fs::exists(p.PicPath, ec) && !ec)
         return "The picture of the saved puzzle, " + quoted(p.PicPath) +
@@ -51,12 +53,14 @@ std::optional<std::string> pictureProblem(const pzl::SavedPuzzle& p) {
     const tk::Picture pic = tk::openPictureFile(p.PicPath, &why);
     bool shown = !pic.empty();
     // Opening reads the picture's header only, and damage further in would show when LoadPic
-    // decodes it, after the puzzle in play is gone: so it is decoded here too, at the board's
-    // size.
+    // decodes it, after the puzzle in play is gone: so it is decoded here, at the board's size
+    // trimmed to whole cells of the saved grid, as the layout will trim it.
     if (shown) {
         const boardfit::Fit fit = boardfit::fit(float(pic.width()), float(pic.height()));
-        shown = !tk::renderPicture(pic, tk::roundEven(fit.ScaleW), tk::roundEven(fit.ScaleH), &why)
-                     .empty();
+        const int n = p.GridSize > 0 ? p.GridSize : 1;
+        decoded = tk::decodePicture(pic, tk::roundEven(fit.ScaleW) / n * n + 1,
+                                    tk::roundEven(fit.ScaleH) / n * n + 1, &why, ratio);
+        shown = !decoded.empty();
     }
     if (!shown)
         return "The picture of the saved puzzle, " + quoted(p.PicPath) +
@@ -87,11 +91,13 @@ void tlmain::cb_load_Click() {
     // Everything that can fail is read and checked first, so a failure leaves the game in play
     // exactly as it was.
     pzl::Outcome<pzl::SavedPuzzle> saved;
+    tk::Picture decoded;
     {
         tk::Screen::Hourglass busy;
         saved = readSave(t.SavePath);
         if (saved.ok())
-            if (auto why = pictureProblem(*saved.value)) saved = {std::nullopt, *why};
+            if (auto why = pictureProblem(*saved.value, tlrz_s.deviceRatio(), decoded))
+                saved = {std::nullopt, *why};
     }
     if (!saved.ok()) {
         tk::msgBox(saved.error, tk::MbIconStop, "Open - ERROR");
@@ -122,6 +128,8 @@ void tlmain::cb_load_Click() {
         cb_type.tag = "S";
     }
 
+    readyPicture = std::move(decoded);
+    readyPath = t.PicPath;
     LoadPic("Load");
     // The picture went away after it was checked: LoadPic has told the player and left an
     // empty board, laid out for the loaded type and size, with nothing in play.

@@ -87,6 +87,11 @@ public:
 
     std::unique_ptr<tlmin> minForm; // loaded only while minimised
 
+    // A picture a caller of LoadPic("Load") has decoded already, for `readyPath`, so that
+    // LoadPic does not decode it again; LoadPic takes it whether or not it uses it.
+    tk::Picture readyPicture;
+    std::string readyPath;
+
     // Draws tray slot i from its Tray record (the piece, or the blank) and frames it.
     void drawTraySlot(int i);
     // The outline in the grid colour that marks a tray slot.

@@ -5,7 +5,8 @@
 # saves it (the real message box), solves it by reading the board off the screen, minimises
 # and restores it through the window manager, and exits. At each step the window is
 # photographed and, where the two must agree, compared with what the scripted driver shows of
-# the same state. The pictures stay in OUT for a reviewer.
+# the same state. Last, a short run on a second, 2 x screen checks the window's device size and
+# that the board is sharp there. The pictures stay in OUT for a reviewer.
 #
 #   tests/display/real_display.sh [BUILD_DIR [OUT]]
 #
@@ -384,4 +385,59 @@ drv_pid=$DRV_PID
 wait "$drv_pid" 2>/dev/null || fail "the driver ended badly: $(cat "$tmp/driver.err")"
 forget "$drv_pid"
 cp "$tmp/game.log" "$out/game.log"
+
+# ---- 8. a HiDPI screen: a second X server as large as a 2 x laptop's, the game at scale 2
+# (QT_SCALE_FACTOR), a detailed photo on the board. The window must come out 1612 x 1212 device
+# pixels and the board must hold the photo at those pixels, not a 1 x board doubled.
+Xvfb -displayfd 3 -screen 0 2732x1536x24 -nolisten tcp 3>"$tmp/xdisplay2" 2>"$tmp/xvfb2.log" &
+pids+=($!)
+wait_for 20 test -s "$tmp/xdisplay2" || fail "the 2 x Xvfb did not start: $(tail -3 "$tmp/xvfb2.log")"
+hidpi_display=":$(cat "$tmp/xdisplay2")"
+photo="$tmp/detail.jpg"
+convert -seed 17 -size 1600x1200 plasma:fractal -attenuate 0.5 +noise Uniform -quality 95 "$photo"
+DISPLAY=$hidpi_display QT_SCALE_FACTOR=2 "$driver_bin" --display --screen 1366x768 \
+    --dir "$tmp/hidpi" >"$tmp/hidpi.out" 2>"$tmp/hidpi.err" <<SCRIPT &
+file "$photo"
+click cb_new
+geometry tlrz
+shot tlmain "$out/8-hidpi-driver.png"
+echo shot
+wait 4000
+SCRIPT
+hidpi_pid=$!
+pids+=("$hidpi_pid")
+hidpi_window() {
+    local w
+    for w in $(DISPLAY=$hidpi_display xdotool search --name '^Zolta$' 2>/dev/null); do
+        DISPLAY=$hidpi_display xwininfo -id "$w" 2>/dev/null | grep -q 'Map State: IsViewable' &&
+            { echo "$w"; return 0; }
+    done
+    return 1
+}
+hidpi_shot() { grep -q '^shot$' "$tmp/hidpi.out" 2>/dev/null; }
+wait_for 20 hidpi_shot || fail "the 2 x game took no picture: $(tail -3 "$tmp/hidpi.err")"
+hwin=$(hidpi_window) || fail "no game window on the 2 x screen"
+hsize=$(DISPLAY=$hidpi_display xwininfo -id "$hwin" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')
+DISPLAY=$hidpi_display import -window "$hwin" "$out/8-hidpi-real.png" 2>/dev/null
+wait "$hidpi_pid" || fail "the 2 x driver ended badly: $(cat "$tmp/hidpi.err")"
+forget "$hidpi_pid"
+[[ $hsize == 1612x1212 ]] || fail "the 2 x window is $hsize device pixels, not 1612x1212"
+read -r _ GX GY GW GH _ < <(grep '^tlrz ' "$tmp/hidpi.out")
+# The board in device pixels: its logical place doubled, inside the 3-pixel border.
+board_crop="$((GW * 2 - 2))x$((GH * 2 - 2))+$(((GX + 3) * 2 + 2))+$(((GY + 3) * 2 + 2))"
+for which in driver real; do
+    shotfile="$out/8-hidpi-$which.png"
+    size=$(identify -format '%wx%h' "$shotfile")
+    [[ $size == 1612x1212 ]] || fail "the 2 x $which picture is $size, not 1612x1212"
+    convert "$shotfile" -crop "$board_crop" +repage "$tmp/board2.png"
+    # A doubled board is unchanged by keeping one pixel of each 2 x 2 block and doubling it.
+    convert "$tmp/board2.png" -sample 50% -sample 200% "$tmp/board2-doubled.png"
+    total=$(identify -format '%[fx:w*h]' "$tmp/board2.png")
+    changed=$(compare -metric AE "$tmp/board2.png" "$tmp/board2-doubled.png" null: 2>&1) || true
+    changed=${changed%% *}
+    note "  8-hidpi $which: $size, $changed of $total board pixels differ from the board doubled"
+    [[ $changed =~ ^[0-9]+$ ]] && ((changed * 2 > total)) ||
+        fail "the 2 x $which board looks doubled: $changed of $total pixels not doubled"
+done
+
 note "real display: ok in $((SECONDS - started)) s; screenshots in $out"

@@ -3,10 +3,15 @@
 // no picture and no puzzle; "Lib" adds pictures to the library under their "TL_" names.
 #include "drawing/jpegmaker.h"
 #include "support/game.h"
+#include "toolkit/pictures/decode_status.h"
 #include "toolkit/pictures/picture.h"
 #include "toolkit/pictures/picture_file.h"
 #include "toolkit/platform/screen.h"
+#include "toolkit/widgets/native.h"
 
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -172,6 +177,41 @@ TEST_F(LoadPic, PhonePhotosOf48MegapixelsFitTheBoardUpright) {
             EXPECT_LT(peakRssKb() - before, 48 * 1024);
         }
     }
+}
+
+TEST_F(LoadPic, WhileThePictureDecodesTheWindowIsPaintedAndNothingElseRuns) {
+    // A progressive photo takes a while: every scan is read before a row comes out.
+    const fs::path p = folder() / "slow.jpg";
+    jpegmaker::write(p, jpegmaker::flatBlocks(
+                            6000, 4500, [](int, int) { return 0x336699u; }, 0, 10));
+    QWidget* w = f().window()->qw;
+    struct Watch : QObject {
+        QObject* window;
+        int paintsWhileDecoding = 0, presses = 0, activations = 0;
+        explicit Watch(QObject* win) : window(win) {}
+        bool eventFilter(QObject* obj, QEvent* e) override {
+            if (e->type() == QEvent::Paint && tk::decodesInFlight() > 0) ++paintsWhileDecoding;
+            if (obj == window && e->type() == QEvent::MouseButtonPress) ++presses;
+            if (obj == window && e->type() == QEvent::WindowActivate) ++activations;
+            return false;
+        }
+    } watch(w);
+    qApp->installEventFilter(&watch);
+    w->update();
+    QCoreApplication::postEvent(w, new QMouseEvent(QEvent::MouseButtonPress, QPointF(1, 1),
+                                                   QPointF(1, 1), Qt::LeftButton, Qt::LeftButton,
+                                                   Qt::NoModifier));
+    QCoreApplication::postEvent(w, new QEvent(QEvent::WindowActivate));
+    load(p);
+    EXPECT_FALSE(tilemod.PicPath.empty());
+    EXPECT_GT(watch.paintsWhileDecoding, 0);
+    // What came meanwhile waits for the handler to return, and is not lost.
+    EXPECT_EQ(watch.presses, 0);
+    EXPECT_EQ(watch.activations, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(watch.presses, 1);
+    EXPECT_GE(watch.activations, 1);
+    qApp->removeEventFilter(&watch);
 }
 
 TEST_F(LoadPic, AFileThatCannotBeShownIsReportedAndLeavesNoPuzzle) {

@@ -24,7 +24,7 @@ if [[ -d /usr/share/backgrounds/mate/nature ]]; then
     compgen -G "$folder/lib/TL_*.jpg" >/dev/null || fail "no sample pictures on the first install"
 fi
 [[ $(readlink "$prefix/bin/zolta") == ../lib/zolta/zolta ]] || fail "bin/zolta is not the link"
-grep -qx "Exec=$prefix/bin/zolta" "$prefix/share/applications/$id.desktop" ||
+grep -qx "Exec=$prefix/bin/zolta %f" "$prefix/share/applications/$id.desktop" ||
     fail "the menu entry does not start $prefix/bin/zolta"
 [[ -s "$prefix/share/metainfo/$id.metainfo.xml" ]] || fail "no metainfo"
 [[ -s "$prefix/share/icons/hicolor/scalable/apps/$id.svg" ]] || fail "no scalable icon"

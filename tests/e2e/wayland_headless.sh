@@ -2,7 +2,8 @@
 # The game as a native Wayland client of a real compositor (weston, with nothing on screen): a
 # frameless window of 806 × 606 with the menu entry's app id, no complaint that the compositor
 # places it, and real clicks from the compositor's pointer: the game type button changes the
-# board, the exit button ends the game.
+# board, a second start with a picture hands it over and the board shows it, the exit button
+# ends the game. Then the driver's drop on its own native Wayland window opens a picture.
 #
 # Opt-in: needs Debian's weston and qt6-wayland. The clicks need xvfb and xdotool too (weston
 # then runs on a hidden X server and turns its pointer into Wayland input); ImageMagick lets the
@@ -53,6 +54,7 @@ wait_for 10 test -S "$XDG_RUNTIME_DIR/$socket" || fail "weston did not start"
 
 mkdir "$dir/game"
 cp "$ZOLTA_BINARY" "$dir/game/zolta"
+cp "${ZOLTA_FIXTURES:-$(dirname "$0")/../fixtures}/pictures/quad.jpg" "$dir/photo.jpg"
 (env -u DISPLAY QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY="$socket" WAYLAND_DEBUG=client \
     "$dir/game/zolta" 2>"$dir/game.log") &
 game=$!
@@ -115,6 +117,20 @@ else
         [[ ${changed%% *} -gt 500 ]] ||
             fail "the game type click changed $changed pixels of the window"
     fi
+    # A second start with a picture hands it to the running game and ends at once, silently.
+    [[ $look -eq 1 ]] && shot "$dir/before-handover.png"
+    rc=0
+    said=$(env -u DISPLAY QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY="$socket" \
+        timeout 20 "$dir/game/zolta" "$dir/photo.jpg" 2>&1) || rc=$?
+    [[ $rc -eq 0 && -z "$said" ]] || fail "the second start with a picture: status $rc, said: $said"
+    sleep 1.5
+    kill -0 "$game" 2>/dev/null || fail "the running game ended at the hand-over"
+    if [[ $look -eq 1 ]]; then
+        shot "$dir/after-handover.png"
+        changed=$(compare -metric AE "$dir/before-handover.png" "$dir/after-handover.png" null: 2>&1 || true)
+        [[ ${changed%% *} -gt 20000 ]] ||
+            fail "the handed-over picture changed $changed pixels of the window"
+    fi
     click 566 14 # exit: nothing is in play, so the game ends at once
     wait_for 10 eval '! kill -0 $game 2>/dev/null' || fail "the exit click did not end the game"
     rc=0
@@ -125,4 +141,20 @@ fi
 # Qt says nothing: no complaint about placing, activating or sizing the window.
 said=$(grep -vE '^\[ *[0-9]+\.[0-9]+\] ' "$dir/game.log" | grep -v '^$' || true)
 [[ -z "$said" ]] || fail "the game printed: $said"
+
+# A drop on a native Wayland window: the driver's drop, delivered to the window the compositor
+# shows, opens the picture.
+if [[ -n "${ZOLTA_DRIVER:-}" ]]; then
+    rc=0
+    out=$(env -u DISPLAY QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY="$socket" timeout 60 \
+        "$ZOLTA_DRIVER" --display --dir "$dir/driven" 2>"$dir/driver.log" <<SCRIPT
+drop 300 200 $dir/photo.jpg
+state
+SCRIPT
+    ) || rc=$?
+    [[ $rc -eq 0 ]] || fail "the driver on Wayland ended with status $rc: $(cat "$dir/driver.log")"
+    grep -qxF "PicPath=$dir/photo.jpg" <<<"$out" ||
+        fail "the drop on Wayland did not open the picture: $(grep PicPath <<<"$out") $(cat "$dir/driver.log")"
+    [[ -s "$dir/driver.log" ]] && fail "the driver on Wayland said: $(cat "$dir/driver.log")"
+fi
 echo "wayland: ok"

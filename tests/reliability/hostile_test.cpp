@@ -9,8 +9,10 @@
 #include "library/libfrm.h"
 #include "savefile/pzlfile.h"
 #include "support/game.h"
+#include "toolkit/pictures/decode_status.h"
 #include "toolkit/pictures/picture.h"
 #include "toolkit/platform/screen.h"
+#include "toolkit/platform/system.h"
 #include "toolkit/widgets/form.h"
 
 #include <gtest/gtest.h>
@@ -340,8 +342,13 @@ TEST_F(Hostile, PagingReadsOnlyThePicturesComingIntoViewHoweverLargeTheLibrary) 
         OpenWatch watch(lib());
         ASSERT_TRUE(watch.ok()) << "no inotify";
 
+        // The slots' files are read when they are drawn, by their decodes off the UI thread.
+        auto drawn = [](libfrm& d) {
+            for (int k = 0; k < 6; ++k) shown(d, k);
+            while (tk::decodesInFlight() > 0) tk::doEvents();
+        };
         browse([&](libfrm& d) {
-            tk::repaintNow(d);
+            drawn(d);
             const OpenWatch::Seen opening = watch.take();
             EXPECT_EQ(opening.listings, 1) << "the folder is listed once, when the browser opens";
             EXPECT_EQ(opening.files, view(2, n));
@@ -353,7 +360,7 @@ TEST_F(Hostile, PagingReadsOnlyThePicturesComingIntoViewHoweverLargeTheLibrary) 
                 if (to > at) // moving on, the slots hand on the pictures they already have
                     for (const std::string& s : view(at, n)) want.erase(s);
                 d.libscroll.setValue(to);
-                tk::repaintNow(d);
+                drawn(d);
                 const OpenWatch::Seen seen = watch.take();
                 EXPECT_EQ(seen.listings, 0);
                 EXPECT_EQ(seen.files, want);

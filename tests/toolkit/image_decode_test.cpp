@@ -2,6 +2,7 @@
 // window never waits for a photo. Time runs for real here, as for the player: the paint that
 // starts a decode does not wait for it.
 #include "drive/lib/drive.h"
+#include "drive/lib/paints.h"
 #include "support/game.h"
 #include "toolkit/pictures/decode_status.h"
 #include "toolkit/pictures/picture_file.h"
@@ -11,8 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -89,6 +93,49 @@ TEST_F(ImageDecode, ASlotHandedAPictureOnItsWayShowsItWhenItComes) {
     EXPECT_TRUE(near(topLeft(*b), Red));
     EXPECT_TRUE(tk::imageShown(*b));
     EXPECT_EQ(tk::host::decodedPicture(*b), handed); // no second decode
+}
+
+// A window system may ask for several parts of the window in one paint. A slot whose picture
+// comes just then must end up shown whole: one between the parts is not painted at all, and one
+// the parts only touch is painted again whole.
+TEST_F(ImageDecode, ASlotBesideRepaintedPartsShowsItsPictureWhenItComes) {
+    tk::ImageCtl c(*form, "c");
+    c.stretch = true;
+    a->move(10, 10, 120, 90);
+    b->move(140, 10, 120, 90);
+    c.move(270, 10, 120, 90);
+    const std::vector<tk::drive::PaintedRect> around = {{a->x(), a->y(), a->w(), a->h()},
+                                                        {c.x(), c.y(), c.w(), c.h()}};
+    const struct {
+        const char* what;
+        std::vector<tk::drive::PaintedRect> parts;
+    } cases[] = {
+        {"the slots on either side", around},
+        {"those and a strip of the slot", {around[0], around[1], {b->x(), b->y(), 10, b->h()}}},
+    };
+    tk::drive::wait(20); // the window is up
+    const tk::Picture pic = open(fixture("pictures/quad.jpg"));
+    a->setPicture(pic), b->setPicture(pic), c.setPicture(pic);
+    tk::drive::wait(20); // painted: the decodes start
+    ASSERT_TRUE(settle());
+    for (const auto& k : cases) {
+        b->setPicture(tk::Picture{}); // then its picture again, on its way: shown as loading
+        tk::drive::wait(0);
+        b->setPicture(pic);
+        tk::drive::repaintParts(*form, {{b->x(), b->y(), b->w(), b->h()}});
+        // What the window shows, not a fresh paint: that would mend what this is to find.
+        auto shown = [&](int x, int y) {
+            return tk::drive::shownPixel(*form, b->x() + x, b->y() + y);
+        };
+        ASSERT_FALSE(near(shown(b->w() / 4, b->h() / 4), Red)) << k.what;
+        // The decode finishes on its worker while no event runs; then come the parts.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        tk::drive::repaintParts(*form, k.parts);
+        ASSERT_TRUE(settle()) << k.what;
+        tk::drive::wait(50);
+        EXPECT_TRUE(near(shown(b->w() / 4, b->h() / 4), Red)) << k.what;
+        EXPECT_TRUE(near(shown(3 * b->w() / 4, 3 * b->h() / 4), Yellow)) << k.what;
+    }
 }
 
 TEST_F(ImageDecode, AFileSpoiltBeforeItsDecodeMarksTheSlotUnreadable) {

@@ -120,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& p) { return testName(p.param.file); });
 
 // What fuzz/picture_load_fuzz.cpp found: files the check let through that Qt 6.4 then decoded
-// with garbage or beyond the game's bounds.
+// beyond the game's bounds. (Qt's other GIF faults went with its GIF decoder.)
 class FuzzFinding : public testing::TestWithParam<Broken> {};
 
 TEST_P(FuzzFinding, IsRefusedInPlainWords) {
@@ -128,21 +128,12 @@ TEST_P(FuzzFinding, IsRefusedInPlainWords) {
     EXPECT_NE(v.problem.find(GetParam().says), std::string::npos) << v.problem;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Pictures, FuzzFinding,
-    testing::Values(
-        // Qt paints the screen around a small first frame in the frame's own colours before
-        // it has read them, so it shows whatever its memory held.
-        Broken{"own_colours_small_frame.gif",
-               "its first frame is smaller than the picture and has colours of its own"},
-        // Qt saves what a frame to be put back covers: 184 MB for this one.
-        Broken{"restored_frame.gif", "6000 \xC3\x97 4000 pixels, more than the game can open"},
-        // Past an empty control block Qt reads out of step, into a frame the check never saw
-        // (199 MB).
-        Broken{"empty_control_block.gif", "an empty extension block"},
-        // 15648 x 1304 and see-through: decoded and converted, 155 MB.
-        Broken{"see_through_large.gif", "15648 \xC3\x97 2313 pixels, more than the game"}),
-    [](const auto& p) { return testName(p.param.file); });
+INSTANTIATE_TEST_SUITE_P(Pictures, FuzzFinding,
+                         testing::Values(
+                             // Past an empty control block Qt reads out of step, into a frame the
+                             // check never saw (199 MB).
+                             Broken{"empty_control_block.gif", "an empty extension block"}),
+                         [](const auto& p) { return testName(p.param.file); });
 
 TEST(PictureCheck, EmptyFileSaysSo) { EXPECT_EQ(check(Bytes{}).problem, "the file is empty"); }
 
@@ -385,41 +376,23 @@ Bytes control(int disposal, bool transparent) {
     return {0x21, 0xF9, 4, uint8_t(disposal << 2 | (transparent ? 1 : 0)), 0, 0, 0, 0};
 }
 
-TEST(PictureCheck, GifFramesQtWouldMishandleAreRefused) {
+TEST(PictureCheck, GifFramesOfEveryPlacingPass) {
     const struct {
         const char* what;
         Bytes file;
         const char* says; // nullptr: accepted
     } cases[] = {
         {"own colours, covering the picture", gif(32, 24, true, 0, 0, 32, 24, true), nullptr},
-        {"own colours, smaller", gif(32, 24, true, 0, 0, 16, 12, true), "colours of its own"},
-        {"own colours, moved off the corner", gif(32, 24, true, 1, 0, 31, 24, true),
-         "colours of its own"},
-        // Around a see-through frame, or with no background colour, nothing is painted.
+        {"own colours, smaller", gif(32, 24, true, 0, 0, 16, 12, true), nullptr},
         {"own colours, smaller, see-through", gif(32, 24, true, 0, 0, 16, 12, true, control(0, 1)),
          nullptr},
         {"own colours, smaller, no background", gif(32, 24, false, 0, 0, 16, 12, true), nullptr},
-        {"the screen's colours, smaller", gif(32, 24, true, 0, 0, 16, 12, false), nullptr},
-        // A frame to be put back is saved: the screen and the frame both count.
-        {"put back, 12 + 12 megapixels",
-         gif(4000, 3000, true, 0, 0, 4000, 3000, false, control(3, false)), nullptr},
-        {"put back, 30 + 3 megapixels",
-         gif(6000, 5000, true, 0, 0, 2000, 1500, false, control(3, false)),
+        {"put back, 24 + 1 megapixels",
+         gif(6000, 4000, true, 0, 0, 1000, 1000, false, control(3, false)), nullptr},
+        {"see-through, 100 megapixels",
+         gif(10000, 10000, true, 0, 0, 10000, 10000, false, control(0, true)), nullptr},
+        {"150 megapixels", gif(15000, 10000, true, 0, 0, 15000, 10000, false),
          "more than the game can open"},
-        // A see-through picture is converted while Qt still holds it: both count.
-        {"see-through, 12 megapixels",
-         gif(4000, 3000, true, 0, 0, 4000, 3000, false, control(0, true)), nullptr},
-        {"see-through, 16.5 megapixels",
-         gif(4000, 4125, true, 0, 0, 4000, 4125, false, control(0, true)),
-         "more than the game can open"},
-        {"put back, then not",
-         gif(6000, 4000, true, 0, 0, 6000, 4000, false,
-             [] {
-                 Bytes two = control(3, false), last = control(1, false);
-                 two.insert(two.end(), last.begin(), last.end());
-                 return two;
-             }()),
-         nullptr},
         {"an empty control block", gif(32, 24, true, 0, 0, 32, 24, false, {0x21, 0xF9, 0}),
          "an empty extension block"},
         {"an empty application block", gif(32, 24, true, 0, 0, 32, 24, false, {0x21, 0xFF, 0}),

@@ -99,14 +99,32 @@ Bytes quadBmp8(int w, int h) {
 }
 
 // A GIF of the quadrants, w × h, coded as most simple writers do: 9-bit codes of single
-// pixels, the table cleared before it would grow.
-Bytes quadGif(int w, int h) {
+// pixels, the table cleared before it would grow. Optionally interlaced, or a frame of
+// fw × fh at (left, top) in colours of its own (the quadrants' in reverse order) on a screen
+// whose background is blue.
+Bytes quadGif(int w, int h, bool interlaced = false, int left = 0, int top = 0, int fw = 0,
+              int fh = 0) {
+    const bool own = fw > 0;
+    if (!own) fw = w, fh = h;
     Bytes b = {
         'G',  'I', 'F', '8', '9', 'a', uint8_t(w), uint8_t(w >> 8), uint8_t(h), uint8_t(h >> 8),
-        0xF1, 0,   0}; // a global table of 4 colours
+        0xF1, 2,   0}; // a global table of 4 colours
     for (uint32_t c : QuadRgb) b.insert(b.end(), {uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)});
-    b.insert(b.end(),
-             {0x2C, 0, 0, 0, 0, uint8_t(w), uint8_t(w >> 8), uint8_t(h), uint8_t(h >> 8), 0, 8});
+    b.insert(b.end(), {0x2C, uint8_t(left), uint8_t(left >> 8), uint8_t(top), uint8_t(top >> 8),
+                       uint8_t(fw), uint8_t(fw >> 8), uint8_t(fh), uint8_t(fh >> 8),
+                       uint8_t((interlaced ? 0x40 : 0) | (own ? 0x81 : 0))});
+    if (own)
+        for (int i = 3; i >= 0; --i)
+            b.insert(b.end(),
+                     {uint8_t(QuadRgb[i] >> 16), uint8_t(QuadRgb[i] >> 8), uint8_t(QuadRgb[i])});
+    b.push_back(8);
+    std::vector<int> rows;
+    if (interlaced) {
+        for (auto [start, step] : {std::pair{0, 8}, {4, 8}, {2, 4}, {1, 2}})
+            for (int y = start; y < fh; y += step) rows.push_back(y);
+    } else {
+        for (int y = 0; y < fh; ++y) rows.push_back(y);
+    }
     Bytes codes;
     uint32_t acc = 0;
     int bits = 0, sinceClear = 0;
@@ -115,10 +133,10 @@ Bytes quadGif(int w, int h) {
         while (bits >= 8) codes.push_back(uint8_t(acc)), acc >>= 8, bits -= 8;
     };
     put(256);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
+    for (int y : rows)
+        for (int x = 0; x < fw; ++x) {
             if (++sinceClear == 254) put(256), sinceClear = 0;
-            put(uint32_t(quadrant(x, y, w, h)));
+            put(uint32_t(own ? 3 - quadrant(x, y, fw, fh) : quadrant(x, y, fw, fh)));
         }
     put(257);
     if (bits > 0) codes.push_back(uint8_t(acc));
@@ -181,6 +199,25 @@ TEST(RealPictures, LargeScansAndPhotosOpen) {
         expectQuadrants(tk::renderPicture(pic, 517, 385, &err), c.tolerance, c.name);
         EXPECT_EQ(err, "") << c.name;
     }
+}
+
+TEST(RealPictures, GifFramesShowOnTheirScreen) {
+    TempDir dir;
+    const fs::path interlaced = dir.path() / "interlaced.gif";
+    testing_support::writeBytes(interlaced, quadGif(40, 30, true));
+    std::string err;
+    expectQuadrants(openAndRender(interlaced, 40, 30, &err), 0, "interlaced: " + err);
+    // A frame in colours of its own, 20 x 16 at (10, 8) on a 40 x 30 screen whose background
+    // is blue: blue around it, the frame's own colours inside.
+    const fs::path framed = dir.path() / "framed.gif";
+    testing_support::writeBytes(framed, quadGif(40, 30, false, 10, 8, 20, 16));
+    const tk::Surface s = openAndRender(framed, 40, 30, &err);
+    ASSERT_FALSE(s.empty()) << err;
+    const tk::Color blue = tk::rgb(0, 0, 255);
+    EXPECT_EQ(s.pixel(2, 2), blue);
+    EXPECT_EQ(s.pixel(35, 27), blue);
+    EXPECT_EQ(s.pixel(12, 10), tk::rgb(255, 0, 0));
+    EXPECT_EQ(s.pixel(27, 21), tk::rgb(255, 255, 0));
 }
 
 TEST(RealPictures, DebiansLargestWallpaperOpens) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 #include <string>
 
@@ -19,7 +20,7 @@ TEST(SurfaceRatio, EachEdgeRoundsOnItsOwnHalvesToEven) {
         double ratio;
         int v, device;
     } cases[] = {
-        {1.5, 1, 2}, {1.5, 3, 4},    {1.5, 5, 8},    {1.5, 517, 776}, {1.25, 2, 2},
+        {1.5, 1, 2},  {1.5, 3, 4},    {1.5, 5, 8},     {1.5, 517, 776}, {1.25, 2, 2},
         {1.25, 6, 8}, {1.25, 10, 12}, {2.0, 403, 806}, {1.0, 517, 517},
     };
     for (const Case& c : cases) {
@@ -58,17 +59,15 @@ TEST(SurfaceRatio, LinesOfOneLogicalPixelHaveOneWidthEverywhere) {
             s.line(x, 0, x, 2, 0xFFFFFF);
             int covered = 0;
             for (int dx = 0; dx < s.deviceWidth(); ++dx)
-                if (s.devicePixel(dx, s.deviceHeight() / 2) == 0xFFFFFF) {
-                    ++covered;
-                    // Inside the logical pixel it stands for: never over a neighbour's pixels.
-                    EXPECT_GE(dx, s.edge(x)) << r << " " << x;
-                    EXPECT_LT(dx, s.edge(x + 1)) << r << " " << x;
-                }
+                covered += s.devicePixel(dx, s.deviceHeight() / 2) == 0xFFFFFF;
             widths.insert(covered);
+            // All of the logical pixel it stands for: nothing drawn there before shows beside it.
+            for (int dx = s.edge(x); dx < s.edge(x + 1); ++dx)
+                EXPECT_EQ(s.devicePixel(dx, 0), 0xFFFFFFu) << r << " " << x;
             EXPECT_EQ(s.pixel(x, 1), 0xFFFFFFu) << "read back where it begins, " << r;
         }
-        EXPECT_EQ(widths, std::set<int>{int(r)}) << r;
-        EXPECT_EQ(Surface(1, 1, 0, r).lineWidth(), int(r));
+        EXPECT_EQ(widths, std::set<int>{int(std::ceil(r))}) << r;
+        EXPECT_EQ(Surface(1, 1, 0, r).lineWidth(), int(std::ceil(r)));
     }
 }
 
@@ -88,11 +87,11 @@ TEST(SurfaceRatio, OutlinesCoverTheRectanglesBorderAtEveryRatio) {
     for (double r : Ratios) {
         Surface s(9, 7, 0, r);
         s.outline(0, 0, 8, 6, 0xFFFFFF);
-        const int lw = s.lineWidth();
-        for (int y = 0; y < s.deviceHeight(); ++y)
-            for (int x = 0; x < s.deviceWidth(); ++x) {
-                const bool border = x < lw || y < lw || (x >= s.edge(8) && x < s.edge(8) + lw) ||
-                                    (y >= s.edge(6) && y < s.edge(6) + lw);
+        // The far sides lie on the surface's last pixels and keep their width inside it.
+        const int lw = s.lineWidth(), dw = s.deviceWidth(), dh = s.deviceHeight();
+        for (int y = 0; y < dh; ++y)
+            for (int x = 0; x < dw; ++x) {
+                const bool border = x < lw || y < lw || x >= dw - lw || y >= dh - lw;
                 ASSERT_EQ(s.devicePixel(x, y) == 0xFFFFFF, border) << r << " " << x << "," << y;
             }
     }
@@ -114,8 +113,8 @@ TEST(SurfaceRatio, CopiesFillTheirDestinationFromTheirSourceOnly) {
     struct Case {
         double srcRatio, dstRatio;
         int sx, dx;
-    } cases[] = {{1.5, 1.5, 0, 5}, {1.5, 1.5, 5, 0}, {1.5, 1.5, 5, 10}, {2, 2, 3, 11},
-                 {1.25, 1.25, 1, 6}, {1, 2, 5, 0},   {2, 1, 0, 5}};
+    } cases[] = {{1.5, 1.5, 0, 5},   {1.5, 1.5, 5, 0}, {1.5, 1.5, 5, 10}, {2, 2, 3, 11},
+                 {1.25, 1.25, 1, 6}, {1, 2, 5, 0},     {2, 1, 0, 5}};
     for (const Case& c : cases) {
         const Surface src = numbered(20, 10, c.srcRatio);
         Surface dst(20, 10, tk::rgb(1, 2, 3), c.dstRatio);
@@ -139,6 +138,26 @@ TEST(SurfaceRatio, CopiesFillTheirDestinationFromTheirSourceOnly) {
         // Same spans on both sides: the very pixels.
         if (c.srcRatio == c.dstRatio && x1 - x0 == src.edge(c.sx + 5) - src.edge(c.sx)) {
             EXPECT_EQ(dst.devicePixel(x0, y0), src.devicePixel(src.edge(c.sx), src.edge(3)));
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(SurfaceRatio, ADottedLineOverASolidOneLeavesNoThinLineInItsGaps) {
+    // At 1.5 a line two device pixels wide stands on a logical pixel one wide: the gap of a
+    // dotted line drawn where a solid one was must not keep the solid line's other pixel.
+    for (double r : Ratios) {
+        for (int x = 1; x < 8; ++x) {
+            Surface s(10, 12, tk::rgb(9, 9, 9), r);
+            s.line(x, 0, x, 11, 0xFFFFFF);
+            s.fillRect(0, 0, x + 1, 12, tk::rgb(9, 9, 9)); // the left cell drawn again, one wider
+            s.line(x, 0, x, 11, 0xFFFFFF, true);
+            for (int dy = s.edge(3); dy < s.edge(6); ++dy)
+                for (int dx = 0; dx < s.deviceWidth(); ++dx)
+                    ASSERT_NE(s.devicePixel(dx, dy), 0xFFFFFFu) << r << " x " << x << " at " << dx;
         }
     }
 }

@@ -3,6 +3,8 @@
 #include "state.h"
 
 #include "drive/lib/script.h"
+#include "library/givenpic.h"
+#include "toolkit/platform/instance.h"
 #include "toolkit/platform/screen.h"
 #include "toolkit/platform/system.h"
 #include "toolkit/widgets/application.h"
@@ -17,6 +19,7 @@
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -25,18 +28,21 @@ namespace {
 constexpr int BadUse = 2;
 
 const char* const Usage =
-    "usage: zolta-drive [--display] [--real-time] [--dir DIR] [--screen WxH] [SCRIPT]\n"
+    "usage: zolta-drive [OPTIONS] [SCRIPT] [-- ARGS...]\n"
     "Runs the game and plays SCRIPT (standard input when missing or \"-\") against it.\n"
+    "ARGS are the game's command line, as for zolta ARGS.\n"
     "  --display    show the game on the current display instead of offscreen\n"
     "  --real-time  keep the game's own pacing (animations, waits)\n"
     "  --dir DIR    the program folder (lib/, zolta.pzl); default a new temporary one\n"
-    "  --screen WxH pretend the screen is W x H pixels\n";
+    "  --screen WxH pretend the screen is W x H pixels\n"
+    "  --instance   take part in the session's single-instance check as the game does\n";
 
 fs::path tempFolder; // ours to remove
 
 // Every way out goes through here: the game may be deep inside a modal loop, and nothing of it
 // needs to be taken down in order.
 [[noreturn]] void leave(int code) {
+    tk::app::releaseInstance();
     std::fflush(stdout);
     std::fflush(stderr);
     if (!tempFolder.empty()) {
@@ -60,8 +66,9 @@ void say(const std::string& line) {
 } // namespace
 
 int main(int argc, char** argv) {
-    bool display = false, realTime = false;
+    bool display = false, realTime = false, instance = false;
     std::string dir, script;
+    std::vector<std::string> gameArgs;
     int screenW = 0, screenH = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -69,8 +76,14 @@ int main(int argc, char** argv) {
             if (i + 1 >= argc) badUse(a + " needs a value");
             return argv[++i];
         };
+        if (a == "--") {
+            gameArgs.assign(argv + i + 1, argv + argc);
+            break;
+        }
         if (a == "--display")
             display = true;
+        else if (a == "--instance")
+            instance = true;
         else if (a == "--real-time")
             realTime = true;
         else if (a == "--dir")
@@ -141,8 +154,12 @@ int main(int argc, char** argv) {
     });
 
     tk::app::setPath(fs::absolute(dir));
+    tk::app::setInstanceCheck(instance);
+    setGivenPicture(gameArgs.empty() ? "" : gameArgs.front());
     tlmain game;
     game.show();
+    takeGivenPictures();
+    tk::doEvents(); // the command line's picture opens before the first line runs
     session.run(in);
     leave(0);
 }

@@ -3,12 +3,18 @@
 #include "toolkit/pictures/decode_status.h"
 #include "toolkit/pictures/picture_impl.h"
 
+#include "toolkit/widgets/native.h"
+
 #include <QCoreApplication>
+#include <QEvent>
 #include <QPointer>
 #include <QThread>
 #include <QThreadPool>
+#include <QWidget>
 
 #include <atomic>
+#include <utility>
+#include <vector>
 
 namespace tk::detail {
 namespace {
@@ -33,6 +39,65 @@ public:
         if (!w) w = new Workers;
         return *w;
     }
+};
+
+bool isInput(QEvent::Type t) {
+    switch (t) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Wheel:
+    case QEvent::Shortcut:
+    case QEvent::ShortcutOverride:
+    case QEvent::Enter:
+    case QEvent::Leave:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::DragLeave:
+    case QEvent::Drop: return true;
+    default: return false;
+    }
+}
+
+// While a handler waits for a decode, the windows are painted and exposed and nothing else:
+// what would run a handler (a window closed, activated, resized or minimised by the platform,
+// input posted from elsewhere) is held and posted again, in order, once the wait is over, so
+// it runs after the handler returns. Input from the window system and timers are not taken at
+// all while the wait lasts.
+class PaintsOnly : public QObject {
+public:
+    PaintsOnly() { QCoreApplication::instance()->installEventFilter(this); }
+    ~PaintsOnly() override {
+        QCoreApplication::instance()->removeEventFilter(this);
+        for (auto& [to, e] : held_)
+            if (to) QCoreApplication::postEvent(to, e.release());
+    }
+    PaintsOnly(const PaintsOnly&) = delete;
+    PaintsOnly& operator=(const PaintsOnly&) = delete;
+
+    bool eventFilter(QObject* obj, QEvent* e) override {
+        if (!hold(obj, e->type())) return false;
+        held_.emplace_back(obj, std::unique_ptr<QEvent>(e->clone()));
+        return true;
+    }
+
+private:
+    static bool hold(QObject* obj, QEvent::Type t) {
+        if (isInput(t)) return true;
+        switch (t) {
+        case QEvent::Close:
+        case QEvent::WindowActivate:
+        case QEvent::WindowDeactivate:
+        case QEvent::WindowStateChange:
+        case QEvent::Resize:
+        case QEvent::Move: return obj->isWidgetType() && static_cast<QWidget*>(obj)->isWindow();
+        default: return false;
+        }
+    }
+    std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>> held_;
 };
 
 } // namespace
@@ -84,4 +149,40 @@ void Decode::wait() const {
 
 namespace tk {
 int decodesInFlight() { return detail::inFlight.load(); }
+
+Picture decodePicture(const Picture& pic, int w, int h, std::string* error, double ratio) {
+    if (pic.empty() || w <= 0 || h <= 0) {
+        if (error) *error = "it was asked for at no size";
+        return {};
+    }
+    Surface s(w, h, 0, ratio);
+    const int dw = s.deviceWidth(), dh = s.deviceHeight();
+    QImage img;
+    std::string why;
+    if (!detail::decodesSlowly(pic) || !QCoreApplication::instance()) {
+        img = pic.impl()->render(dw, dh, &why);
+    } else {
+        auto wanted = std::make_shared<int>(0);
+        // The arrival, posted to this thread when the worker is done, is what wakes the wait.
+        const auto d = detail::Decode::start(pic, dw, dh, wanted, [] {});
+        {
+            detail::PaintsOnly paintsOnly;
+            while (!d->done())
+                QCoreApplication::processEvents(
+                    QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers |
+                    QEventLoop::X11ExcludeTimers | QEventLoop::WaitForMoreEvents);
+        }
+        img = d->image();
+        why = d->error();
+    }
+    if (img.isNull()) {
+        if (error) *error = why;
+        return {};
+    }
+    QImage target = detail::wrap(s);
+    QPainter p(&target);
+    p.drawImage(QRect(0, 0, dw, dh), img);
+    p.end();
+    return Picture::fromSurface(std::move(s));
+}
 } // namespace tk

@@ -26,8 +26,9 @@ namespace {
 struct PixelsImpl : Picture::Impl {
     Surface s;
     QImage render(int rw, int rh, std::string*) const override {
+        // At its own size the pixels are lent, not copied: a picture never changes.
         QImage src = detail::wrap(s);
-        if (rw == s.deviceWidth() && rh == s.deviceHeight()) return src.copy();
+        if (rw == s.deviceWidth() && rh == s.deviceHeight()) return src;
         return src.scaled(rw, rh, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
     void draw(QPainter& p, const QRectF& r) const override { p.drawImage(r, detail::wrap(s)); }

@@ -42,6 +42,15 @@ bool paintPicture(Surface& dst, const Picture& pic, int x, int y, int w, int h,
 // Renders the whole picture at w × h into a new surface (black where it has no pixels).
 Surface renderPicture(const Picture& pic, int w, int h, std::string* error = nullptr);
 
+// Decodes the picture at exactly w × h into pixels. A picture file is decoded on a worker
+// thread while this thread waits: the windows are still painted and exposed, but no input is
+// taken and no handler runs; what arrives meanwhile waits until the caller returns to the event
+// loop. An empty picture (and an error description) when it cannot be decoded.
+// At a device ratio above 1 the pixels are the w × h logical ones at that ratio, so a picture
+// box of the same ratio takes them one to one.
+Picture decodePicture(const Picture& pic, int w, int h, std::string* error = nullptr,
+                      double ratio = 1.0);
+
 // Writes a surface as a BMP file, whole or not at all.
 bool saveBmp(const Surface& s, const std::filesystem::path& path, std::string* error = nullptr);
 

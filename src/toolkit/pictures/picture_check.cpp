@@ -284,9 +284,6 @@ Verdict checkGif(Bytes& in, const Limits& lim) {
     const int sw = le16(screen), sh = le16(screen + 2);
     const bool globalColours = screen[4] & 0x80;
     if (globalColours && !in.skip(3u << ((screen[4] & 7) + 1))) return v.problem = Incomplete, v;
-    // From the last frame control block: the first frame is to be put back after it is shown
-    // (so the decoder saves what it covers), or it is see-through.
-    bool restore = false, transparent = false;
     const uint64_t extraEnd = in.pos() + lim.extraBytes;
     for (;;) {
         const int b = in.get();
@@ -301,9 +298,7 @@ Verdict checkGif(Bytes& in, const Limits& lim) {
                 const int n = in.get();
                 if (n < 0) return v.problem = Incomplete, v;
                 if (n == 0) return v.problem = damaged("an empty extension block"), v;
-                const int packed = in.get();
-                if (packed < 0 || !in.skip(uint64_t(n - 1))) return v.problem = Incomplete, v;
-                if (label == 0xF9) restore = ((packed >> 2) & 7) == 3, transparent = packed & 1;
+                if (!in.skip(uint64_t(n))) return v.problem = Incomplete, v;
             }
             v.problem = skipSubBlocks(in, extraEnd, tooMuchExtra(lim.extraBytes));
             if (!v.ok()) return v;
@@ -312,34 +307,18 @@ Verdict checkGif(Bytes& in, const Limits& lim) {
         if (b != 0x2C) return v.problem = damaged("an unknown block"), v;
         uint8_t d[9];
         if (!in.read(d, 9)) return v.problem = Incomplete, v;
-        const int left = le16(d), top = le16(d + 2), fw = le16(d + 4), fh = le16(d + 6);
+        const int fw = le16(d + 4), fh = le16(d + 6);
         if (fw == 0 || fh == 0) return v.problem = damaged("its first frame is empty"), v;
         const bool localColours = d[8] & 0x80;
-        // Around a first frame smaller than the screen the decoder paints the background
-        // colour, but takes it from the frame's own colours before it has read them: what it
-        // shows there is whatever its memory held.
-        const int screenW = sw > 0 ? sw : left + fw, screenH = sh > 0 ? sh : top + fh;
-        const bool uncovered = left > 0 || top > 0 || fw < screenW || fh < screenH;
-        if (localColours && uncovered && globalColours && !transparent)
-            return v.problem = "its first frame is smaller than the picture and has colours of "
-                               "its own, a kind of GIF the game cannot show",
-                   v;
         if (localColours && !in.skip(3u << ((d[8] & 7) + 1))) return v.problem = Incomplete, v;
         const int codeSize = in.get();
         if (codeSize < 0) return v.problem = Incomplete, v;
         if (codeSize < 1 || codeSize > 11) return v.problem = damaged("bad code size"), v;
-        // The decoder allocates the logical screen, or the frame when the screen is unstated.
+        // The frame is shown on its screen, or on its own when the screen is unstated.
         f.width = sw > 0 && sh > 0 ? sw : fw;
         f.height = sw > 0 && sh > 0 ? sh : fh;
-        const uint64_t screenPx = std::max(uint64_t(f.width) * f.height, uint64_t(fw) * fh);
-        uint64_t px = screenPx;
-        if (restore) // the saved part lies within the screen
-            px += uint64_t(std::min(fw, f.width)) * uint64_t(std::min(fh, f.height));
-        // A see-through picture is converted once decoded, while the decoder still holds it,
-        // so for a moment there are two.
-        if (transparent) px += screenPx;
-        if (px > lim.fullDecodePixels || screenPx > lim.pixels)
-            return v.problem = tooLarge(std::max(f.width, fw), std::max(f.height, fh)), v;
+        if (uint64_t(f.width) * uint64_t(f.height) > lim.pixels)
+            return v.problem = tooLarge(f.width, f.height), v;
         // Only the first frame is shown; it must be whole. Its codes are at most 12 bits a
         // pixel, with room for an encoder that clears its table often.
         const uint64_t most = uint64_t(fw) * uint64_t(fh) * 3 + 65536;
@@ -430,7 +409,7 @@ Verdict checkBmp(Bytes& in, const Limits& lim) {
     h = h < 0 ? -h : h;
     if (w <= 0 || h == 0) return v.problem = damaged("its size is zero or negative"), v;
     if (f.topDown && f.rle) return v.problem = damaged("a compressed picture stored top down"), v;
-    if (uint64_t(w) * uint64_t(h) > std::min(lim.pixels, lim.fullDecodePixels))
+    if (uint64_t(w) * uint64_t(h) > lim.pixels)
         return v.problem = tooLarge(uint64_t(w), uint64_t(h)), v;
     f.width = int(w), f.height = int(h);
 
@@ -455,7 +434,7 @@ Verdict checkBmp(Bytes& in, const Limits& lim) {
         pos += table;
     }
     // The pixels start where the header says, unless that points back into the header.
-    if (int32_t(offBits) >= 0 && offBits > pos) {
+    if (offBits > pos) {
         if (!in.skip(offBits - pos)) return v.problem = Incomplete, v;
         pos = offBits;
     }

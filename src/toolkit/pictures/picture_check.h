@@ -1,4 +1,4 @@
-// A look at a picture file's bytes before any decoder sees them. Qt's decoders trust what a file
+// A look at a picture file's bytes before any decoder sees them. Decoders trust what a file
 // says: a BMP shorter than its header claims comes back with uninitialised pixels, a JPEG can
 // ask for gigabytes or for minutes of work. This walks the file's structure (JPEG markers and
 // scans, GIF blocks up to the first frame's data, BMP headers and RLE streams), finds what the
@@ -31,8 +31,6 @@ struct Limits {
     // Segments that are not the picture (comments, EXIF, XMP, colour profiles, maker data): a
     // phone's depth map takes a few MB.
     uint64_t extraBytes = 64ull << 20;
-    // GIF and BMP: while Qt decodes them whole, the pixels it holds at once.
-    uint64_t fullDecodePixels = 32'000'000;
 };
 
 struct Facts {

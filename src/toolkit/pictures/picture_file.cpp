@@ -4,24 +4,17 @@
 #include "toolkit/pictures/jpeg_decoder.h"
 #include "toolkit/pictures/picture_check.h"
 #include "toolkit/pictures/picture_impl.h"
-
-#include <QFile>
-#include <QImageReader>
-#include <QPainter>
+#include "toolkit/pictures/row_decoder.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <mutex>
-#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace tk {
 namespace {
-
-const char* const Undecodable = "its picture data is damaged and could not be decoded";
 
 class Fd {
 public:
@@ -126,72 +119,6 @@ Checked openChecked(const std::filesystem::path& path, Fd& fd, const Checked* kn
     return c;
 }
 
-const char* formatName(piccheck::Kind k) {
-    switch (k) {
-    case piccheck::Kind::Jpeg: return "jpeg";
-    case piccheck::Kind::Gif: return "gif";
-    case piccheck::Kind::Bmp: return "bmp";
-    default: return "";
-    }
-}
-
-// Qt refuses any image larger than its allocation limit, which is global; while decodes run
-// it is what the largest of them needs, and the default again when none runs. Pictures are
-// decoded on several threads at once.
-class AllocationLimit {
-public:
-    explicit AllocationLimit(uint64_t bytes)
-        : mb_(int(std::min<uint64_t>((bytes >> 20) + 2, 1u << 20))) {
-        std::lock_guard lock(mutex());
-        if (needs().empty()) old() = QImageReader::allocationLimit();
-        needs().insert(mb_);
-        QImageReader::setAllocationLimit(*needs().rbegin());
-    }
-    ~AllocationLimit() {
-        std::lock_guard lock(mutex());
-        needs().erase(needs().find(mb_));
-        QImageReader::setAllocationLimit(needs().empty() ? old() : *needs().rbegin());
-    }
-    AllocationLimit(const AllocationLimit&) = delete;
-    AllocationLimit& operator=(const AllocationLimit&) = delete;
-
-private:
-    static std::mutex& mutex() {
-        static std::mutex m;
-        return m;
-    }
-    static std::multiset<int>& needs() {
-        static std::multiset<int> n;
-        return n;
-    }
-    static int& old() {
-        static int o = 0;
-        return o;
-    }
-    int mb_;
-};
-
-// Every picture leaves here as opaque 32-bit pixels; see-through parts show on white, as on
-// a page.
-QImage finish(QImage img, int w, int h) {
-    const bool alpha = img.hasAlphaChannel();
-    // A large palette picture would be widened to 32 bits at full size before smooth scaling;
-    // picking its pixels down to twice the size first keeps that small and quick.
-    if (img.depth() <= 8 && img.format() != QImage::Format_Grayscale8 && img.width() > 2 * w &&
-        img.height() > 2 * h)
-        img = img.scaled(2 * w, 2 * h, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    // Scaled in 32 bits: scaling a palette picture would give a palette picture again.
-    img.convertTo(alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
-    if (img.width() != w || img.height() != h)
-        img = img.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    if (!alpha) return img;
-    QImage out(w, h, QImage::Format_RGB32);
-    out.fill(Qt::white);
-    QPainter p(&out);
-    p.drawImage(0, 0, img);
-    return out;
-}
-
 struct FileImpl : Picture::Impl {
     std::filesystem::path path;
     Checked opened; // the check made when the file was opened
@@ -206,37 +133,13 @@ struct FileImpl : Picture::Impl {
         Fd fd;
         const Checked c = openChecked(path, fd, &opened);
         if (!c.problem.empty()) return fail(c.problem);
-        // A photo is decoded in the DCT at about the size drawn, so it never exists at full
-        // size; GIF and BMP have no such thing and are decoded whole.
-        if (c.facts.kind == piccheck::Kind::Jpeg) {
-            std::string why;
-            QImage img = detail::decodeJpeg(fd.get(), rw, rh, &why);
-            return img.isNull() ? fail(why) : img;
-        }
-        QFile file;
-        if (!file.open(fd.get(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
-            return fail(openError(EIO));
-        QImageReader reader(&file, formatName(c.facts.kind));
-        const QSize stored(c.facts.width, c.facts.height);
-        AllocationLimit limit(uint64_t(stored.width()) * uint64_t(stored.height()) * 4);
-        QImage img;
-        if (c.facts.rle) {
-            // Pixels that an RLE stream skips are left as Qt found them: hand it a cleared
-            // picture to decode into, and make sure it used it.
-            QImage into(stored, QImage::Format_Indexed8);
-            if (into.isNull()) return fail(Undecodable);
-            into.setColorCount(256);
-            into.fill(0);
-            const uchar* bits = into.constBits();
-            if (!reader.read(&into)) return fail(Undecodable);
-            if (into.constBits() != bits && c.facts.rleHoles)
-                return fail("its compressed pixel data leaves parts of the picture unset");
-            img = std::move(into);
-        } else {
-            img = reader.read();
-        }
-        if (img.isNull()) return fail(Undecodable);
-        return finish(std::move(img), rw, rh);
+        // A photo is decoded in the DCT at about the size drawn, GIF and BMP row by row into
+        // it: neither ever exists at full size.
+        std::string why;
+        QImage img = c.facts.kind == piccheck::Kind::Jpeg
+                         ? detail::decodeJpeg(fd.get(), rw, rh, &why)
+                         : detail::decodeRows(fd.get(), c.facts, rw, rh, &why);
+        return img.isNull() ? fail(why) : img;
     }
 };
 
@@ -245,6 +148,12 @@ struct FileImpl : Picture::Impl {
 namespace detail {
 bool decodesSlowly(const Picture& p) { return dynamic_cast<const FileImpl*>(p.impl().get()); }
 } // namespace detail
+
+Picture pictureFileOpenedWhenDrawn(const std::filesystem::path& path) {
+    auto impl = std::make_shared<FileImpl>();
+    impl->path = path; // no identity yet: the first render opens and checks the file
+    return Picture(impl);
+}
 
 Picture openPictureFile(const std::filesystem::path& path, std::string* error) {
     auto fail = [&](const std::string& why) {
@@ -260,12 +169,6 @@ Picture openPictureFile(const std::filesystem::path& path, std::string* error) {
         std::string why;
         if (!detail::readJpegHeader(fd.get(), head, &why)) return fail(why);
         if (head.turned()) s.transpose();
-    } else {
-        QFile file;
-        if (!file.open(fd.get(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
-            return fail(openError(EIO));
-        QImageReader reader(&file, formatName(c.facts.kind));
-        if (!reader.canRead()) return fail(Undecodable);
     }
     auto impl = std::make_shared<FileImpl>();
     impl->path = path;

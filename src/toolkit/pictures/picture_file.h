@@ -18,4 +18,10 @@ namespace tk {
 // stop). The path is taken as bytes, so names that are not UTF-8 open too.
 Picture openPictureFile(const std::filesystem::path& path, std::string* error);
 
+// A picture file that is opened and looked over only when it is first drawn, on the worker
+// that decodes it, so that showing a page of them reads nothing on the user-interface thread.
+// For pictures drawn stretched into a place of their own (the library's slots): its width()
+// and height() are 0, and a file that cannot be shown fails when drawn.
+Picture pictureFileOpenedWhenDrawn(const std::filesystem::path& path);
+
 } // namespace tk

@@ -1,17 +1,18 @@
 #include "toolkit/platform/system.h"
 
+#include "toolkit/platform/instance.h"
 #include "toolkit/widgets/dialogs.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
-#include <QDir>
+#include <QTimer>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <random>
-#include <sys/file.h>
 #include <thread>
 #include <unistd.h>
 
@@ -28,7 +29,6 @@ int64_t virtualNow = 0;
 int blockDepth = 0;
 std::filesystem::path programFolder;
 std::function<void(int)> endHook;
-int lockFd = -1;
 
 } // namespace
 
@@ -56,6 +56,10 @@ void randomize() {
 
 void setRandomSource(std::function<float()> source) { randomSource = std::move(source); }
 
+void callLater(int ms, std::function<void()> f) {
+    QTimer::singleShot(ms, QCoreApplication::instance(), std::move(f));
+}
+
 void sleepMs(int ms) {
     if (ms <= 0) return;
     if (instant) {
@@ -81,41 +85,35 @@ bool InputBlock::active() { return blockDepth > 0; }
 namespace app {
 
 std::filesystem::path path() {
-    if (programFolder.empty()) {
-        const QByteArray dir = QFile::encodeName(QCoreApplication::applicationDirPath());
-        programFolder = std::filesystem::path(dir.toStdString());
+    if (!programFolder.empty()) return programFolder;
+    // The kernel's own bytes: a folder name that is not UTF-8 survives, where Qt's decoded
+    // path would come back empty.
+    std::string exe(4096, '\0');
+    const ssize_t n = ::readlink("/proc/self/exe", exe.data(), exe.size());
+    std::string why = n < 0 ? std::strerror(errno) : "its path is too long";
+    if (n > 0 && size_t(n) < exe.size()) {
+        exe.resize(size_t(n));
+        const std::string deleted = " (deleted)"; // replaced on disk while running
+        if (exe.size() > deleted.size() && exe.ends_with(deleted))
+            exe.resize(exe.size() - deleted.size());
+        const size_t slash = exe.rfind('/');
+        if (slash != std::string::npos && exe[0] == '/') {
+            programFolder = slash == 0 ? std::string("/") : exe.substr(0, slash);
+            return programFolder;
+        }
+        why = "its path is not absolute";
     }
-    return programFolder;
+    fatal("Zolta cannot find its program folder: " + why +
+          ".\n\nThe game keeps its picture library and saved puzzle there.");
 }
 
 void setPath(const std::filesystem::path& folder) { programFolder = folder; }
-
-bool prevInstance() {
-    if (lockFd >= 0) return false; // this process holds it
-    // One lock per program folder, in the user's runtime folder: the kernel drops it with the
-    // process, however the process ends.
-    const std::string folder = std::filesystem::absolute(path()).lexically_normal().native();
-    const QByteArray hash =
-        QCryptographicHash::hash(QByteArray::fromStdString(folder), QCryptographicHash::Sha1)
-            .toHex()
-            .left(16);
-    const char* xdg = std::getenv("XDG_RUNTIME_DIR");
-    QString runtime = xdg && *xdg ? QFile::decodeName(xdg) : QDir::tempPath();
-    const QByteArray lockPath = QFile::encodeName(runtime + "/zolta-" + hash + ".lock");
-    const int fd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) return false; // cannot tell: let this copy run
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        ::close(fd);
-        return true;
-    }
-    lockFd = fd;
-    return false;
-}
 
 void setEndHook(std::function<void(int)> hook) { endHook = std::move(hook); }
 
 void end(int code) {
     if (endHook) endHook(code);
+    releaseInstance();
     std::fflush(nullptr);
     std::_Exit(code);
 }

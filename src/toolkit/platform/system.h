@@ -17,6 +17,9 @@ float rnd();
 void randomize();
 void setRandomSource(std::function<float()> source); // empty = the built-in generator
 
+// Runs `f` from the event loop after `ms` milliseconds (0: as soon as events run).
+void callLater(int ms, std::function<void()> f);
+
 // Waits without letting events run. Pacing goes through the same clock, so tests and the
 // driver can make every wait instant.
 void sleepMs(int ms);
@@ -41,7 +44,8 @@ std::filesystem::path path(); // the program's folder
 void setPath(const std::filesystem::path& folder);
 
 // True when another running copy holds the program folder's instance lock. The lock dies with
-// its process, so a copy killed outright never blocks the next start.
+// its process, so a copy killed outright never blocks the next start; an ordinary end removes
+// it (toolkit/platform/instance.h has the rest).
 bool prevInstance();
 
 // Ends the program at once. A hook (tests, the driver) may take the end instead; if it returns,

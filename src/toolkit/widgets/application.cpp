@@ -1,5 +1,6 @@
 #include "toolkit/widgets/application.h"
 
+#include "toolkit/platform/instance.h"
 #include "toolkit/widgets/native.h"
 
 #include <QApplication>
@@ -23,15 +24,48 @@ const char* fontFamilyFor(const char*) {
 }
 
 namespace {
-QApplication* theApp = nullptr;
+
+int inputDepth = 0;
+
+bool isPlayerInput(QEvent::Type t) {
+    switch (t) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: return true;
+    default: return false;
+    }
 }
+
+// Counts the player's input under way: every handler of the game starts from one, and a
+// handler that lets events run (or waits in a modal loop) is still under way meanwhile.
+class GameApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* e) override {
+        if (!isPlayerInput(e->type())) return QApplication::notify(receiver, e);
+        ++inputDepth;
+        struct Leave {
+            ~Leave() { --inputDepth; }
+        } leave;
+        return QApplication::notify(receiver, e);
+    }
+};
+
+QApplication* theApp = nullptr;
+
+} // namespace
+
+bool handlingInput() { return inputDepth > 0; }
 
 Application::Application(int& argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Zolta"));
     QApplication::setDesktopFileName(QStringLiteral("org.pebblewick.Zolta"));
     QApplication::setHighDpiScaleFactorRoundingPolicy(
         Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
-    theApp = new QApplication(argc, argv);
+    app::prepareRuntimeFolder();
+    theApp = new GameApplication(argc, argv);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QFont f(QString::fromLatin1(fontFamilyFor("MS Sans Serif")));
     f.setPixelSize(12);

@@ -12,6 +12,10 @@ public:
     int exec();
 };
 
+// True while a handler of the player's input (a press, a release, a click, a key) is under
+// way, though it may be letting events run or waiting in a modal loop just now.
+bool handlingInput();
+
 // The user-interface font stand-in for a design font name, e.g. "MS Sans Serif" or "Arial".
 const char* fontFamilyFor(const char* designName);
 

@@ -152,7 +152,7 @@ static void showEverywhere(const std::shared_ptr<ImageCtl::Cache>& c) {
             }
 }
 
-static void paintImage(QPainter& p, ImageCtl& im) {
+static void paintImage(QPainter& p, ImageCtl& im, bool whole) {
     const QRect r(im.x(), im.y(), im.w(), im.h());
     const Picture& pic = im.picture();
     if (im.unreadable()) return paintUnreadable(p, r); // also a file that could not be opened
@@ -183,7 +183,12 @@ static void paintImage(QPainter& p, ImageCtl& im) {
     }
     // With instant time (tests, the driver) what is drawn is always the final look.
     if (cache->decode && instantTime()) cache->decode->wait();
-    if (cache->decode && !take(*cache)) return paintLoading(p, r);
+    if (cache->decode) {
+        if (!take(*cache)) return paintLoading(p, r);
+        // It came in a paint of part of the control: the rest still shows it on its way, and
+        // its arrival will not ask for a paint any more.
+        if (!whole) im.paintChanged();
+    }
     cache->painted = true;
     if (cache->failed) {
         im.setUnreadable(true);
@@ -192,17 +197,17 @@ static void paintImage(QPainter& p, ImageCtl& im) {
     p.drawImage(QRectF(r), cache->img);
 }
 
-void paintLightweights(QPainter& p, Container& c, const QRect& clip) {
+void paintLightweights(QPainter& p, Container& c, const QRegion& clip) {
     for (Control* ch : c.children()) {
         if (ch->windowed() || !ch->visible()) continue;
         const QRect r(ch->x(), ch->y(), ch->w(), ch->h());
-        if (!r.intersects(clip)) continue;
+        if (!clip.intersects(r)) continue;
         if (auto* s = dynamic_cast<Shape*>(ch))
             paintShape(p, *s);
         else if (auto* l = dynamic_cast<Label*>(ch))
             paintLabel(p, *l);
         else if (auto* im = dynamic_cast<ImageCtl*>(ch))
-            paintImage(p, *im);
+            paintImage(p, *im, (QRegion(r) - clip).isEmpty());
     }
 }
 
@@ -222,7 +227,7 @@ Control* lightweightAt(Container& c, int x, int y) {
 void ClientWidget::paintEvent(QPaintEvent* e) {
     QPainter p(this);
     p.fillRect(e->rect(), toQColor(form->backColor()));
-    paintLightweights(p, *form, e->rect());
+    paintLightweights(p, *form, e->region());
 }
 
 void BoxWidget::paintEvent(QPaintEvent* e) {
@@ -240,7 +245,7 @@ void BoxWidget::paintEvent(QPaintEvent* e) {
         p.fillRect(r.adjusted(2, 2, -1, -1), QColor(0xD4, 0xD0, 0xC8));
     }
     p.translate(inset, inset);
-    const QRect clip = e->rect().translated(-inset, -inset);
+    const QRegion clip = e->region().translated(-inset, -inset);
     p.setClipRect(QRect(0, 0, box->clientW(), box->clientH()));
     // The image's device pixels fill the box: one to one when the window has the same ratio.
     const Surface& img = std::as_const(*box).image();
@@ -253,7 +258,7 @@ void FrameWidget::paintEvent(QPaintEvent* e) {
     auto* fr = static_cast<Frame*>(ctl);
     QPainter p(this);
     p.fillRect(e->rect(), toQColor(fr->backColor()));
-    paintLightweights(p, *fr, e->rect());
+    paintLightweights(p, *fr, e->region());
 }
 
 ButtonWidget::ButtonWidget(QWidget* parent, CommandButton* b) : QToolButton(parent), button(b) {
@@ -545,8 +550,22 @@ void PictureBox::cls() {
 
 bool PictureBox::paintPicture(const Picture& p, float x, float y, float w, float h,
                               std::string* error) {
-    const bool ok =
-        tk::paintPicture(image(), p, roundEven(x), roundEven(y), roundEven(w), roundEven(h), error);
+    const int lx = roundEven(x), ly = roundEven(y), lw = roundEven(w), lh = roundEven(h);
+    if (!imageLive_ && !p.empty() && lw > 0 && lh > 0) {
+        // A box with no pixels yet gets them after the decode: a large photo's decode and the
+        // box's image never have to fit in memory at the same time.
+        const Surface ruler(1, 1, 0, deviceRatio());
+        const int x0 = ruler.edge(lx), y0 = ruler.edge(ly);
+        const int dw = ruler.edge(lx + lw) - x0, dh = ruler.edge(ly + lh) - y0;
+        if (dw <= 0 || dh <= 0) return true;
+        const QImage img = p.impl()->render(dw, dh, error);
+        if (img.isNull()) return false;
+        QImage target = detail::wrap(image());
+        QPainter(&target).drawImage(QRect(x0, y0, dw, dh), img);
+        paintChanged();
+        return true;
+    }
+    const bool ok = tk::paintPicture(image(), p, lx, ly, lw, lh, error);
     paintChanged();
     return ok;
 }
@@ -628,6 +647,10 @@ void BitBlt(PictureBox& dst, int x, int y, int w, int h, const PictureBox& src, 
 Label::Label(Container& parent, std::string name) : Control(parent, std::move(name), false) {}
 Shape::Shape(Container& parent, std::string name) : Control(parent, std::move(name), false) {}
 ImageCtl::ImageCtl(Container& parent, std::string name) : Control(parent, std::move(name), false) {}
+
+int ImageCtl::decodedWidth() const {
+    return cache && cache->pic == picture_ && !cache->decode ? cache->size.width() : 0;
+}
 
 bool imageShown(const ImageCtl& im) {
     if (im.unreadable() || im.picture().empty() || !im.stretch) return true;

@@ -256,6 +256,8 @@ public:
     void takePictureOf(const ImageCtl& giver);
 
     struct Cache;
+    // Device pixels across of the picture as last decoded for the screen; 0 before that.
+    int decodedWidth() const;
 
 private:
     friend struct detail::ImageCache;

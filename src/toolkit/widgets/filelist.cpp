@@ -4,6 +4,8 @@
 #include <cctype>
 #include <filesystem>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 namespace tk {
 namespace {
@@ -44,22 +46,24 @@ void FileList::setPattern(const std::string& pattern) {
 void FileList::refresh() {
     names_.clear();
     if (path_.empty()) return;
+    // Each name with its sort key, made once: lowering both names at every comparison cost
+    // more than the folder's listing.
+    std::vector<std::pair<std::string, std::string>> keyed;
     std::error_code ec;
     // Names are bytes here: std::filesystem keeps names that are not valid UTF-8.
     for (std::filesystem::directory_iterator it(path_, ec), end; !ec && it != end;
          it.increment(ec)) {
         std::error_code fec;
         if (!it->is_regular_file(fec)) continue;
-        const std::string name = it->path().filename().native();
-        const std::string l = lower(name);
+        std::string name = it->path().filename().native();
+        std::string l = lower(name);
         if (patterns_.empty() ||
             std::any_of(patterns_.begin(), patterns_.end(), [&](auto& p) { return matches(l, p); }))
-            names_.push_back(name);
+            keyed.emplace_back(std::move(l), std::move(name));
     }
-    std::sort(names_.begin(), names_.end(), [](const std::string& a, const std::string& b) {
-        const std::string la = lower(a), lb = lower(b);
-        return la != lb ? la < lb : a < b;
-    });
+    std::sort(keyed.begin(), keyed.end());
+    names_.reserve(keyed.size());
+    for (auto& k : keyed) names_.push_back(std::move(k.second));
 }
 
 } // namespace tk

@@ -4,6 +4,7 @@
 
 #include "toolkit/widgets/controls.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,14 @@ public:
     void setWidth(float twips);
     void setHeight(float twips);
     void move(float leftTwips, float topTwips);
+
+    // Files dropped on the window from outside (a file manager), as the bytes of their local
+    // paths. `accept` is asked as a drag enters and moves over the window and again at the
+    // drop; a drag it refuses is shown as refused and ignored.
+    void setFileDrop(std::function<bool()> accept,
+                     std::function<void(const std::vector<std::string>& files)> take);
+    // Raises the window and asks the platform to give it the focus.
+    void bringForward();
 
     int windowState() const { return state_; }
     void setWindowState(int s);

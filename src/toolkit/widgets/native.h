@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QImage>
 #include <QPainter>
+#include <QRegion>
 #include <QWidget>
 
 namespace tk::detail {
@@ -21,8 +22,10 @@ QFont toQFont(const Font& f);
 QImage wrap(Surface& s);       // shares the pixels: painting on it draws on s
 QImage wrap(const Surface& s); // read-only view of the pixels
 
-// Paints the lightweight children of a container, back to front, clipped to `clip`.
-void paintLightweights(QPainter& p, Container& c, const QRect& clip);
+// Paints the lightweight children of a container that lie in `clip`, back to front. A child
+// outside every part of it is left alone even within its bounding box: painting an image takes
+// its picture once it has come, and a paint clipped away entirely would lose it.
+void paintLightweights(QPainter& p, Container& c, const QRegion& clip);
 // The topmost lightweight child of c at (x, y) (container pixels) that takes mouse input.
 Control* lightweightAt(Container& c, int x, int y);
 

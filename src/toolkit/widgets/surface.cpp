@@ -23,7 +23,11 @@ int Surface::edge(int v) const {
     return int(std::nearbyint(double(v) * ratio_));
 }
 
-int Surface::lineWidth() const { return std::max(1, int(std::floor(ratio_ + 1e-9))); }
+int Surface::lineWidth() const { return std::max(1, int(std::ceil(ratio_ - 1e-9))); }
+
+int Surface::lineStart(int v, int deviceLimit) const {
+    return std::max(0, std::min(edge(v), deviceLimit - lineWidth()));
+}
 
 Color Surface::pixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= w_ || y >= h_) return 0;
@@ -75,15 +79,31 @@ void Surface::line(int x1, int y1, int x2, int y2, Color c, bool dotted) {
             lo = std::max(lo, -from), hi = std::min(hi, limit - 1 - from);
         else
             lo = std::max(lo, from - (limit - 1)), hi = std::min(hi, from);
-        const int f0 = edge(fixed), f1 = f0 + lw;
+        const int bandLimit = across ? dh_ : dw_;
+        const int f0 = lineStart(fixed, bandLimit), f1 = f0 + lw;
+        const int s0 = edge(fixed), s1 = edge(fixed + 1); // the line's own logical pixel
+        auto at = [&](int a, int k) -> uint32_t& {
+            return across ? px_[size_t(k) * dw_ + size_t(a)] : px_[size_t(a) * dw_ + size_t(k)];
+        };
         for (int i = lo; i <= hi; ++i) {
-            if (dotted && i % 6 >= 3) continue;
             const int pos = from + i * step;
-            const int a0 = edge(pos), a1 = edge(pos + 1);
-            if (across)
-                fillDevice(a0, f0, a1, f1, v);
-            else
-                fillDevice(f0, a0, f1, a1, v);
+            const int a0 = edge(pos), a1 = std::min(edge(pos + 1), across ? dw_ : dh_);
+            if (!dotted || i % 6 < 3) {
+                if (across)
+                    fillDevice(a0, f0, a1, f1, v);
+                else
+                    fillDevice(f0, a0, f1, a1, v);
+                continue;
+            }
+            // A gap shows what is under it. Where the line is wider than its own pixel, the part
+            // beside that pixel may still hold an earlier solid line of the same place: it takes
+            // the picture next to it, so no thin line is left in the gap.
+            for (int a = a0; a < a1; ++a) {
+                if (s1 < f1 && f1 < bandLimit)
+                    for (int k = s1; k < f1; ++k) at(a, k) = at(a, f1);
+                if (f0 < s0 && f0 > 0)
+                    for (int k = f0; k < s0; ++k) at(a, k) = at(a, f0 - 1);
+            }
         }
         return;
     }
@@ -92,7 +112,8 @@ void Surface::line(int x1, int y1, int x2, int y2, Color c, bool dotted) {
     int err = dx + dy;
     for (int i = 0;; ++i) {
         if ((!dotted || i % 6 < 3) && x1 >= 0 && y1 >= 0 && x1 < w_ && y1 < h_)
-            fillDevice(edge(x1), edge(y1), edge(x1) + lw, edge(y1) + lw, v);
+            fillDevice(lineStart(x1, dw_), lineStart(y1, dh_), lineStart(x1, dw_) + lw,
+                       lineStart(y1, dh_) + lw, v);
         if (x1 == x2 && y1 == y2) break;
         int e2 = 2 * err;
         if (e2 >= dy) err += dy, x1 += sx;

@@ -29,7 +29,9 @@ public:
     // The device coordinate of the logical edge v.
     int edge(int v) const;
     // How many device pixels wide a line of one logical pixel is: the same wherever it falls,
-    // and never wider than the narrowest logical pixel.
+    // and wide enough to cover the widest logical pixel, so nothing drawn under a line (a
+    // piece copied one pixel wider than its cell) shows beside it. A line at the surface's far
+    // edge moves in to keep its width.
     int lineWidth() const;
 
     // Device pixels, row by row, stored as 0xFFRRGGBB so the toolkit can show them without
@@ -63,6 +65,7 @@ public:
 
 private:
     void fillDevice(int x0, int y0, int x1, int y1, uint32_t v); // [x0, x1) × [y0, y1), clipped
+    int lineStart(int v, int deviceLimit) const; // where a line across logical v begins
     int w_ = 0;
     int h_ = 0;
     int dw_ = 0;

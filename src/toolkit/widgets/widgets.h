@@ -4,10 +4,15 @@
 #include "toolkit/widgets/native.h"
 
 #include <QAbstractButton>
+#include <QDropEvent>
 #include <QEventLoop>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QToolButton>
+
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace tk::detail {
 
@@ -81,6 +86,12 @@ public:
     void closeEvent(QCloseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     bool event(QEvent* e) override;
+    // Files dropped from outside (filedrop.cpp).
+    std::function<bool()> dropAccept;
+    std::function<void(const std::vector<std::string>&)> dropTake;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dragMoveEvent(QDragMoveEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
 };
 
 Form* primaryForm();

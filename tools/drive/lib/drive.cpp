@@ -5,17 +5,20 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDropEvent>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QKeySequence>
 #include <QListView>
+#include <QMimeData>
 #include <QPointer>
 #include <QRadioButton>
 #include <QStyle>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 #include <QWidget>
 #include <QWindow>
 
@@ -174,6 +177,38 @@ void restore(Form& f) {
             host::activated(f);
         }
     });
+}
+
+bool dropFiles(Form& f, float x, float y, const std::vector<std::string>& paths) {
+    QList<QUrl> urls;
+    for (const std::string& p : paths)
+        urls << QUrl::fromEncoded("file://" + QByteArray::fromStdString(p).toPercentEncoding("/"));
+    QMimeData data;
+    data.setUrls(urls);
+    QWindow* w = windowOf(f);
+    const QPoint at = windowPos(f, x, y).toPoint();
+    const Qt::DropActions actions = Qt::CopyAction | Qt::LinkAction;
+    QApplication::processEvents();
+    // The events a window gets from the platform's drag: enter, a move, then the drop, or a
+    // leave when the window refuses it.
+    QDragEnterEvent enter(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &enter);
+    bool taken = enter.isAccepted();
+    if (taken) {
+        QDragMoveEvent over(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(w, &over);
+        taken = over.isAccepted();
+    }
+    if (taken) {
+        QDropEvent drop(QPointF(at), actions, &data, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(w, &drop);
+        taken = drop.isAccepted();
+    } else {
+        QDragLeaveEvent leave;
+        QCoreApplication::sendEvent(w, &leave);
+    }
+    QApplication::processEvents();
+    return taken;
 }
 
 bool shot(Form& f, const std::filesystem::path& png) {

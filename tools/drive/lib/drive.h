@@ -24,6 +24,11 @@ void release(Form& f, float x, float y, int button = LeftButton);
 void click(Control& c);
 void dblclick(Control& c);
 
+// Drags these files (their paths' bytes, as file URLs) from outside onto the form and lets go
+// at (x, y) of its client area, as a file manager's drag is delivered. True when the form took
+// the drop; events run afterwards, so whatever the drop started has happened.
+bool dropFiles(Form& f, float x, float y, const std::vector<std::string>& paths);
+
 // A key pressed and released as the keyboard sends it, to the window that has the keyboard (a
 // modal form's while one waits). `sequence` is one key in Qt's key sequence words: "Left",
 // "Ctrl+Z", "Ctrl+Shift+Z", "H", "F1", "Escape". False when it names no single key.

@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPaintEvent>
+#include <QRegion>
+#include <QScreen>
 #include <QWidget>
 
 #include <utility>
@@ -26,6 +28,21 @@ struct PaintWatch::Impl : QObject {
         return false;
     }
 };
+
+void repaintParts(Form& f, const std::vector<PaintedRect>& parts) {
+    QRegion region;
+    for (const PaintedRect& r : parts) region += QRect(r.x, r.y, r.w, r.h);
+    host::client(f)->repaint(region);
+}
+
+Color shownPixel(Form& f, int x, int y) {
+    QWidget* w = host::window(f);
+    const int b = host::border(f);
+    const QImage img = w->screen()->grabWindow(w->winId(), x + b, y + b, 1, 1).toImage();
+    if (img.isNull()) return 0;
+    const QRgb v = img.pixel(0, 0);
+    return rgb(qRed(v), qGreen(v), qBlue(v));
+}
 
 PaintWatch::PaintWatch(Form& f) : impl_(std::make_unique<Impl>()) {
     impl_->client = host::client(f);

@@ -12,6 +12,14 @@ struct PaintedRect {
     int x, y, w, h; // form client pixels
 };
 
+// Paints exactly these parts of the form's client area at once, as a window system's exposure
+// of several parts asks for them.
+void repaintParts(Form& f, const std::vector<PaintedRect>& parts);
+
+// What the window system holds of the form at a point of its client area: its last paint,
+// without painting anew (0x00BBGGRR).
+Color shownPixel(Form& f, int x, int y);
+
 // Records every rectangle repainted in the form's window while it lives.
 class PaintWatch {
 public:

@@ -12,6 +12,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 namespace tk::drive {
@@ -233,6 +234,34 @@ void Interpreter::addBuiltins() {
         tk::drive::release(f, number(r[r.size() - 2]), number(r[r.size() - 1]), b);
     });
 
+    add("drop", "drop [FORM] X Y PATH...", [=, this](const Args& a) {
+        // The form is optional: a first word that is a number is X.
+        bool named = false;
+        if (!a.empty()) {
+            float v;
+            const char* end = a[0].data() + a[0].size();
+            auto [p, ec] = std::from_chars(a[0].data(), end, v);
+            named = ec != std::errc() || p != end;
+        }
+        const size_t at = named ? 1 : 0;
+        if (a.size() < at + 3) usage("drop");
+        Form& f = form(named ? a[0] : defaultForm_);
+        if (!f.isShown()) throw ScriptError("form " + f.name() + " is not shown");
+        std::vector<std::string> paths;
+        for (size_t i = at + 2; i < a.size(); ++i)
+            paths.push_back(a[i].empty() ? a[i] : std::filesystem::absolute(a[i]).native());
+        Form* innermost = nullptr;
+        for (Form* g : shownForms())
+            if (g->isModal()) innermost = g;
+        if (innermost && innermost != &f) {
+            // The platform sends no drag to a window a modal form blocks.
+            warnIfBlocked(f);
+            return;
+        }
+        if (!tk::drive::dropFiles(f, number(a[at]), number(a[at + 1]), paths))
+            warn(f.name() + " refused the drop");
+    });
+
     auto windowManager = [=, this](const char* cmd, void (*act)(Form&)) {
         add(cmd, std::string(cmd) + " FORM", [=, this](const Args& a) {
             nargs(a, 1, 1, cmd);
@@ -310,6 +339,12 @@ void Interpreter::addBuiltins() {
         Form& f = form(a[0]);
         if (!f.isShown()) throw ScriptError("form " + a[0] + " is not shown");
         if (!tk::drive::shot(f, a[1])) throw ScriptError("cannot write " + a[1]);
+    });
+    add("ratio", "ratio R", [=, this](const Args& a) {
+        nargs(a, 1, 1, "ratio");
+        const double r = std::strtod(a[0].c_str(), nullptr);
+        if (!(r >= 0 && r <= 8)) usage("ratio");
+        tk::setDeviceRatio(r);
     });
     add("wait", "wait MS", [=, this](const Args& a) {
         nargs(a, 1, 1, "wait");

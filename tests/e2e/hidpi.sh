@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# The driver on screens of scale 2 and 1.5 (QT_SCALE_FACTOR, which the offscreen platform
+# honours): `shot` saves the window's device pixels, `pixel` reads where a logical pixel begins,
+# and `ratio` moves the game to a screen of another scale while it runs.
+# shellcheck source=lib/e2e.sh
+source "$(dirname "$0")/lib/e2e.sh"
+: "${ZOLTA_FIXTURES:?ZOLTA_FIXTURES must name the fixture folder}"
+
+# png_size FILE: WIDTHxHEIGHT from the PNG header.
+png_size() {
+    local b
+    read -r -a b < <(od -An -tu1 -j16 -N8 "$1")
+    echo "$(((b[0] << 24) | (b[1] << 16) | (b[2] << 8) | b[3]))x$(((b[4] << 24) | (b[5] << 16) | (b[6] << 8) | b[7]))"
+}
+
+for scale in 2:1612x1212 1.5:1209x909 1:806x606; do
+    factor=${scale%%:*} want=${scale#*:}
+    shotfile="$E2E_TMP/shot-$factor.png"
+    QT_SCALE_FACTOR=$factor drive <<EOF
+file "$ZOLTA_FIXTURES/pictures/quad.jpg"
+click cb_new
+shot tlmain "$shotfile"
+geometry tlrz
+pixel tlrz 10 10
+pixel tlmain 156 119
+EOF
+    expect_rc "shot at $factor" 0
+    got=$(png_size "$shotfile")
+    [[ $got == "$want" ]] || fail "shot at $factor: $got, not $want"
+    # The board's own pixel and the window's at the same place agree: one rounding for both.
+    mapfile -t lines <<<"$OUT"
+    [[ ${lines[0]} == "tlrz 146 109 "* ]] || fail "board at $factor: ${lines[0]}"
+    [[ ${lines[1]} == "${lines[2]}" ]] || fail "at $factor the board's pixel ${lines[1]} is ${lines[2]} on screen"
+done
+
+# A change of scale while a picture is shown: it stays whole, at the same logical figures.
+drive <<EOF
+file "$ZOLTA_FIXTURES/pictures/quad.jpg"
+click cb_new
+geometry tlrz
+pixel tlrz 100 100
+ratio 1.5
+geometry tlrz
+pixel tlrz 100 100
+pixel tlrz_s 100 100
+ratio 0
+EOF
+expect_rc "ratio" 0
+mapfile -t lines <<<"$OUT"
+[[ ${lines[0]} == "${lines[2]}" ]] || fail "the board moved with the scale: ${lines[0]} / ${lines[2]}"
+[[ ${lines[3]} == "${lines[4]}" ]] || fail "after the change the board shows ${lines[3]}, not ${lines[4]}"
+
+drive <<<"ratio -1"
+expect_rc "bad ratio" 2
+
+e2e_done
