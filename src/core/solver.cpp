@@ -39,8 +39,9 @@ using patterns::rank;
 
 struct Pattern {
     std::vector<uint8_t> tiles;
-    std::vector<uint8_t> mod3;
-    int at(uint32_t r) const { return patterns::at(mod3.data(), r); }
+    std::vector<uint8_t> made;      // a table made here; empty for one the program holds
+    const uint8_t* table = nullptr; // whichever it is
+    int at(uint32_t r) const { return patterns::at(table, r); }
 };
 
 struct Tables {
@@ -63,10 +64,11 @@ Tables makeTables(int n) {
         g.tiles = tiles;
         if (useEmbedded) {
             const size_t bytes = patterns::tableBytes(int(tiles.size()), n * n);
-            g.mod3.assign(embedded, embedded + bytes);
+            g.table = embedded;
             embedded += bytes;
         } else {
-            g.mod3 = patterns::build(tiles, n);
+            g.made = patterns::build(tiles, n);
+            g.table = g.made.data();
         }
         for (const uint8_t tile : tiles) t.groupOf[tile] = int8_t(t.groups.size());
         t.groups.push_back(std::move(g));
