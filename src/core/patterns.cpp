@@ -6,7 +6,7 @@ std::vector<std::vector<uint8_t>> partition(int n) {
     switch (n) {
     case 2: return {{0, 1, 2}};
     case 3: return {{0, 1, 3, 4}, {2, 5, 6, 7}};
-    default: return {{0, 1, 4, 5, 8, 12}, {2, 3, 6, 7, 10, 11}, {9, 13, 14}};
+    default: return {{0, 1, 4, 5, 8, 9}, {2, 3, 6, 7, 10, 11}, {12, 13, 14}};
     }
 }
 

@@ -3,8 +3,10 @@
 #include "core/patterns.h"
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
 #include <mutex>
+#include <thread>
 
 // The 4 x 4 tables as the build made them (patterns::build for each group of the partition).
 extern "C" const uint8_t zolta_solver_tables[];
@@ -37,8 +39,9 @@ using patterns::rank;
 
 struct Pattern {
     std::vector<uint8_t> tiles;
-    std::vector<uint8_t> mod3;
-    int at(uint32_t r) const { return patterns::at(mod3.data(), r); }
+    std::vector<uint8_t> made;      // a table made here; empty for one the program holds
+    const uint8_t* table = nullptr; // whichever it is
+    int at(uint32_t r) const { return patterns::at(table, r); }
 };
 
 struct Tables {
@@ -61,10 +64,11 @@ Tables makeTables(int n) {
         g.tiles = tiles;
         if (useEmbedded) {
             const size_t bytes = patterns::tableBytes(int(tiles.size()), n * n);
-            g.mod3.assign(embedded, embedded + bytes);
+            g.table = embedded;
             embedded += bytes;
         } else {
-            g.mod3 = patterns::build(tiles, n);
+            g.made = patterns::build(tiles, n);
+            g.table = g.made.data();
         }
         for (const uint8_t tile : tiles) t.groupOf[tile] = int8_t(t.groups.size());
         t.groups.push_back(std::move(g));
@@ -104,16 +108,8 @@ public:
     std::optional<std::vector<int16_t>>
     run(uint64_t budget = std::numeric_limits<uint64_t>::max()) {
         budget_ = budget;
-        int h = 0, hm = 0;
-        for (int g = 0; g < int(t_.groups.size()); ++g) {
-            uint8_t where[16];
-            own(g, where);
-            h += (hg_[g] = count(g, where));
-            mirrored(g, where);
-            hm += (hm_[g] = count(g, where));
-        }
-        sum_ = h, mirrorSum_ = hm;
-        for (bound_ = std::max(h, hm);; bound_ = next_) {
+        init();
+        for (bound_ = std::max(sum_, mirrorSum_);; bound_ = next_) {
             next_ = std::numeric_limits<int>::max();
             if (dfs(0, -1)) return path_;
             if (nodes_ > budget_) return std::nullopt;
@@ -182,6 +178,8 @@ private:
         }
         if (sum_ == 0) return true;
         if (++nodes_ > budget_) return false;
+        // Another search found a solution of this length: this one's budget runs out at once.
+        if (stop_ && (nodes_ & 4095) == 0 && stop_->load(std::memory_order_relaxed)) budget_ = 0;
         const int blank = blank_;
         for (const int8_t q : nb_[blank]) {
             if (q < 0 || q == prev) continue;
@@ -219,7 +217,93 @@ private:
         return false;
     }
 
+    // Plays one move with all the bookkeeping of a search step (for the shared first moves).
+    void push(int8_t q) {
+        const int blank = blank_;
+        const uint8_t piece = cell_[q];
+        cell_[blank] = piece;
+        pos_[piece] = uint8_t(blank);
+        cell_[q] = cells - 1;
+        blank_ = q;
+        const int gi = t_.groupOf[piece], mi = t_.groupOf[mirror_[piece]];
+        const int old = hg_[gi], oldMirror = hm_[mi];
+        hg_[gi] = groupH(gi, old);
+        hm_[mi] = mirrorH(mi, oldMirror);
+        sum_ += hg_[gi] - old;
+        mirrorSum_ += hm_[mi] - oldMirror;
+        path_.push_back(q);
+    }
+
+public:
+    // The same search, with the bounds from `fromBound` on shared out by the first two moves
+    // among up to `threads` threads: a long search is then over in a fraction of the time.
+    std::optional<std::vector<int16_t>> runShared(int fromBound, unsigned threads) {
+        budget_ = std::numeric_limits<uint64_t>::max();
+        init();
+        for (bound_ = std::max(sum_, mirrorSum_);; bound_ = next_) {
+            if (bound_ < fromBound) {
+                next_ = std::numeric_limits<int>::max();
+                if (dfs(0, -1)) return path_;
+                continue;
+            }
+            // Every board two moves on, with the blank's cell before the second.
+            std::vector<std::pair<Search, int>> starts;
+            for (const int8_t q1 : nb_[blank_]) {
+                if (q1 < 0) continue;
+                Search one = *this;
+                one.push(q1);
+                if (one.sum_ == 0) return one.path_;
+                for (const int8_t q2 : one.nb_[one.blank_]) {
+                    if (q2 < 0 || q2 == blank_) continue;
+                    Search two = one;
+                    two.push(q2);
+                    starts.emplace_back(std::move(two), int(q1));
+                }
+            }
+            std::atomic<bool> found{false};
+            std::atomic<size_t> taken{0};
+            std::mutex m;
+            std::optional<std::vector<int16_t>> solution;
+            int next = std::numeric_limits<int>::max();
+            auto work = [&] {
+                for (size_t i; (i = taken++) < starts.size() && !found;) {
+                    Search& s = starts[i].first;
+                    s.bound_ = bound_;
+                    s.next_ = std::numeric_limits<int>::max();
+                    s.stop_ = &found;
+                    const bool hit = s.dfs(2, starts[i].second);
+                    const std::lock_guard lock(m);
+                    next = std::min(next, s.next_);
+                    if (hit && !solution) {
+                        solution = s.path_;
+                        found = true;
+                    }
+                }
+            };
+            std::vector<std::thread> pool;
+            for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work);
+            work();
+            for (auto& t : pool) t.join();
+            if (solution) return solution;
+            next_ = next;
+        }
+    }
+
+private:
+    void init() {
+        int h = 0, hm = 0;
+        for (int g = 0; g < int(t_.groups.size()); ++g) {
+            uint8_t where[16];
+            own(g, where);
+            h += (hg_[g] = count(g, where));
+            mirrored(g, where);
+            hm += (hm_[g] = count(g, where));
+        }
+        sum_ = h, mirrorSum_ = hm;
+    }
+
     const Tables& t_;
+    const std::atomic<bool>* stop_ = nullptr;
     uint8_t cell_[cells]{};
     uint8_t pos_[cells]{};
     uint8_t mirror_[cells]{};
@@ -237,7 +321,12 @@ shortest(const Homes& homes, int n, uint64_t budget = std::numeric_limits<uint64
     switch (n) {
     case 2: return Search<2>(homes).run(budget);
     case 3: return Search<3>(homes).run(budget);
-    default: return Search<4>(homes).run(budget);
+    default:
+        // Searches this deep take a good part of a second alone.
+        if (budget == std::numeric_limits<uint64_t>::max())
+            return Search<4>(homes).runShared(
+                48, std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+        return Search<4>(homes).run(budget);
     }
 }
 

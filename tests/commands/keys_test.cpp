@@ -94,6 +94,34 @@ TEST_F(Keys, DropsThroughTheTrayAreUndoneAndRedoneAsDrawn) {
     }
 }
 
+TEST_F(Keys, SolveStepsPlayMovesAsTheyAreDrawn) {
+    startPuzzle('D', 3);
+    arrange({Empty, 2, 1, 3, 4, 5, 8, 7, 6}, {Empty, 0, Empty});
+    for (int step = 1; tilemod.PuzzleOn; ++step) {
+        const int16_t before = tilemod.RightCount;
+        key("H");
+        ASSERT_GT(tilemod.RightCount, before) << "step " << step;
+        if (tilemod.PuzzleOn) {
+            ASSERT_TRUE(consistent(true)) << "step " << step;
+        }
+        ASSERT_LE(step, 9);
+    }
+    EXPECT_TRUE(solvedAndWhole());
+
+    startPuzzle('S', 3);
+    arrange({1, 2, 5, 0, 4, 8, 3, 6, 7}, {}, 5);
+    int steps = 0;
+    while (tilemod.PuzzleOn && steps < 40) {
+        key("H");
+        ++steps;
+        if (tilemod.PuzzleOn) {
+            ASSERT_TRUE(consistent(true)) << "step " << steps;
+        }
+    }
+    EXPECT_TRUE(solvedAndWhole());
+    EXPECT_EQ(steps, 7); // the shortest solution of that board
+}
+
 // A key that reaches the main window in the middle of something else does nothing.
 TEST_F(Keys, NoKeyActsWhileTheGameIsBusy) {
     startPuzzle('S', 3);

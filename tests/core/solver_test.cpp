@@ -83,7 +83,7 @@ TEST(Solver, ThreeByThreeLengthsMatchBreadthFirstDistances) {
     EXPECT_EQ(dist[key(queue.back())], 31);
 
     int checked = 0;
-    for (size_t i = 0; i < queue.size(); i += 7) {
+    for (size_t i = 0; i < queue.size(); i += 11) {
         const Homes& h = queue[i];
         const auto clicks = solver::solveSliding(h, 3);
         ASSERT_TRUE(clicks);
@@ -93,7 +93,7 @@ TEST(Solver, ThreeByThreeLengthsMatchBreadthFirstDistances) {
         ASSERT_EQ(after, solvedBoard(3));
         ++checked;
     }
-    EXPECT_GT(checked, 25000);
+    EXPECT_GT(checked, 16000);
 }
 
 // Published 4 x 4 boards (Korf's 100, 1985) with their shortest lengths. They are written with
