@@ -142,6 +142,20 @@ TEST_F(HiDpi, TheHelpPanelIsDrawnAtDeviceResolution) {
     EXPECT_EQ(doubledShare(d, 0, from, d.deviceWidth(), d.deviceHeight()), 1.0);
 }
 
+TEST_F(HiDpi, TheLibraryKeepsItsPicturesAtTheirBoardFitSize) {
+    const fs::path scan = folder() / "scan.bmp";
+    ASSERT_TRUE(tk::saveBmp(Surface(800, 600, tk::rgb(10, 200, 30)), scan));
+    tilemod.DlgFile = scan.string();
+    tilemod.DlgTitle = "scan.bmp";
+    f().LoadPic("Lib");
+    std::string why;
+    const tk::Picture stored = tk::openPictureFile(fs::path(tilemod.LibPath) / "TL_scan.bmp", &why);
+    ASSERT_FALSE(stored.empty()) << why;
+    EXPECT_EQ(stored.width(), 520);
+    EXPECT_EQ(stored.height(), 390);
+    EXPECT_EQ(f().tlrz_s.image().ratio(), 2.0); // the hidden picture is the screen's
+}
+
 // Play at fractional and whole ratios on a picture whose every device pixel says where it is.
 class HiDpiPlay : public PlayTest, public testing::WithParamInterface<double> {
 protected:

@@ -278,20 +278,23 @@ void BoxWidget::paintEvent(QPaintEvent* e) {
             v.push_back({have - tail, tail, shown - tail, tail});
             return v;
         };
-        const auto xs = spans(img.deviceWidth(), qRound(end.x()) - x0);
-        const auto ys = spans(img.deviceHeight(), qRound(end.y()) - y0);
-        if (xs.size() == 1 && ys.size() == 1) {
-            // The common case, and every one at scale 1: one plain copy of the whole image.
-            QImage whole = pixels;
-            whole.setDevicePixelRatio(r);
-            p.drawImage(QPointF((x0 - o.x()) / r, (y0 - o.y()) / r), whole);
-        } else {
-            for (const Span& sy : ys)
-                for (const Span& sx : xs)
-                    p.drawImage(QRectF((x0 + sx.to - o.x()) / r, (y0 + sy.to - o.y()) / r,
-                                       sx.toLength / r, sy.toLength / r),
-                                pixels, QRectF(sx.from, sy.from, sx.length, sy.length));
+        const int shownW = qRound(end.x()) - x0, shownH = qRound(end.y()) - y0;
+        if (shownW == img.deviceWidth() && shownH == img.deviceHeight()) {
+            if (r == 1.0 && x0 == o.x() && y0 == o.y())
+                p.drawImage(QPoint(0, 0), pixels);
+            else
+                p.drawImage(QRectF((x0 - o.x()) / r, (y0 - o.y()) / r, shownW / r, shownH / r),
+                            pixels, QRectF(0, 0, shownW, shownH));
+            paintLightweights(p, *box, clip);
+            return;
         }
+        const auto xs = spans(img.deviceWidth(), shownW);
+        const auto ys = spans(img.deviceHeight(), shownH);
+        for (const Span& sy : ys)
+            for (const Span& sx : xs)
+                p.drawImage(QRectF((x0 + sx.to - o.x()) / r, (y0 + sy.to - o.y()) / r,
+                                   sx.toLength / r, sy.toLength / r),
+                            pixels, QRectF(sx.from, sy.from, sx.length, sy.length));
     }
     paintLightweights(p, *box, clip);
 }

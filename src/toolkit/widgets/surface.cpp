@@ -9,7 +9,8 @@
 namespace tk {
 
 Surface::Surface(int w, int h, Color fill, double ratio)
-    : w_(std::max(w, 0)), h_(std::max(h, 0)), ratio_(ratio > 0 ? ratio : 1.0) {
+    : w_(std::max(w, 0)), h_(std::max(h, 0)), ratio_(ratio > 0 ? ratio : 1.0),
+      lineWidth_(std::max(1, int(std::ceil(ratio_ - 1e-9)))) {
     dw_ = edge(w_), dh_ = edge(h_);
     if (w_ == 0 || h_ == 0 || dw_ <= 0 || dh_ <= 0) {
         w_ = h_ = dw_ = dh_ = 0;
@@ -18,12 +19,7 @@ Surface::Surface(int w, int h, Color fill, double ratio)
     px_.assign(size_t(dw_) * size_t(dh_), toArgb(fill));
 }
 
-int Surface::edge(int v) const {
-    if (ratio_ == 1.0) return v;
-    return int(std::nearbyint(double(v) * ratio_));
-}
-
-int Surface::lineWidth() const { return std::max(1, int(std::ceil(ratio_ - 1e-9))); }
+int Surface::scaled(int v) const { return int(std::nearbyint(double(v) * ratio_)); }
 
 int Surface::lineStart(int v, int deviceLimit) const {
     return std::max(0, std::min(edge(v), deviceLimit - lineWidth()));
@@ -56,10 +52,14 @@ void Surface::resize(int w, int h, Color fill) {
 void Surface::fillDevice(int x0, int y0, int x1, int y1, uint32_t v) {
     x0 = std::max(x0, 0), y0 = std::max(y0, 0);
     x1 = std::min(x1, dw_), y1 = std::min(y1, dh_);
-    if (x0 >= x1) return;
-    for (int yy = y0; yy < y1; ++yy)
-        std::fill(px_.begin() + ptrdiff_t(yy) * dw_ + x0, px_.begin() + ptrdiff_t(yy) * dw_ + x1,
-                  v);
+    if (x0 >= x1 || y0 >= y1) return;
+    uint32_t* row = px_.data() + size_t(y0) * size_t(dw_) + size_t(x0);
+    const int n = x1 - x0;
+    if (n == 1) { // a column of a vertical line
+        for (int yy = y0; yy < y1; ++yy, row += dw_) *row = v;
+        return;
+    }
+    for (int yy = y0; yy < y1; ++yy, row += dw_) std::fill_n(row, n, v);
 }
 
 void Surface::line(int x1, int y1, int x2, int y2, Color c, bool dotted) {

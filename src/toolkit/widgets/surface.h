@@ -27,12 +27,12 @@ public:
     int deviceWidth() const { return dw_; }
     int deviceHeight() const { return dh_; }
     // The device coordinate of the logical edge v.
-    int edge(int v) const;
+    int edge(int v) const { return ratio_ == 1.0 ? v : scaled(v); }
     // How many device pixels wide a line of one logical pixel is: the same wherever it falls,
     // and wide enough to cover the widest logical pixel, so nothing drawn under a line (a
     // piece copied one pixel wider than its cell) shows beside it. A line at the surface's far
     // edge moves in to keep its width.
-    int lineWidth() const;
+    int lineWidth() const { return lineWidth_; }
 
     // Device pixels, row by row, stored as 0xFFRRGGBB so the toolkit can show them without
     // conversion.
@@ -66,11 +66,13 @@ public:
 private:
     void fillDevice(int x0, int y0, int x1, int y1, uint32_t v); // [x0, x1) × [y0, y1), clipped
     int lineStart(int v, int deviceLimit) const; // where a line across logical v begins
+    int scaled(int v) const;
     int w_ = 0;
     int h_ = 0;
     int dw_ = 0;
     int dh_ = 0;
     double ratio_ = 1.0;
+    int lineWidth_ = 1;
     std::vector<uint32_t> px_;
 };
 
