@@ -30,7 +30,7 @@ TEST_F(GivenPicture, WaitsThroughTheFindHelpAnimationAndTheWalk) {
     findhelp::setWaitHook([this](int) { seen.push_back(atRestForGivenPicture()); });
     tk::drive::click(f().cb_help);
     EXPECT_FALSE(atRestForGivenPicture());
-    clickCell(0);
+    clickCell(tilemod.BlankPos == 0 ? 1 : 0); // the blank has no home to show
     ASSERT_FALSE(seen.empty());
     EXPECT_EQ(seen, std::vector<bool>(seen.size(), false));
     EXPECT_TRUE(atRestForGivenPicture());
