@@ -4,10 +4,7 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QLocalServer>
-#include <QLocalSocket>
+#include <QSocketNotifier>
 
 #include <cerrno>
 #include <csignal>
@@ -15,7 +12,9 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <poll.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <thread>
@@ -29,7 +28,8 @@ int lockFd = -1;
 std::string lockFile; // removed at the end; empty for the program folder's own lock
 std::string folderUsed;
 std::string socketFile; // of the copy that holds the lock, ours or the other's
-QLocalServer* server = nullptr;
+class Listener;
+Listener* server = nullptr;
 std::function<void(const std::string&)> taker;
 
 // A handed-over path is one file name; anything longer is not a copy of this game talking.
@@ -97,23 +97,92 @@ void setSocketFile(const std::string& folder, const std::string& k) {
     socketFile = s.size() < sizeof(sockaddr_un{}.sun_path) ? s : std::string();
 }
 
-void answer(QLocalSocket* s) {
-    auto buffer = std::make_shared<QByteArray>();
-    QObject::connect(s, &QLocalSocket::readyRead, s, [s, buffer] {
-        *buffer += s->readAll();
-        const qsizetype end = buffer->indexOf('\0');
-        if (end < 0) {
-            if (buffer->size() > MaxMessage) s->abort();
+// The hand-over runs on plain local sockets: a network library would cost every start a few
+// milliseconds of loading for this one message.
+sockaddr_un socketAddress(const std::string& file) {
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    std::memcpy(a.sun_path, file.c_str(), file.size() + 1); // setSocketFile checked the length
+    return a;
+}
+
+// One later start telling us its picture: the path and a 0 byte, answered by "1".
+class Caller : public QObject {
+public:
+    Caller(int fd, QObject* parent)
+        : QObject(parent), fd_(fd), n_(new QSocketNotifier(fd, QSocketNotifier::Read, this)) {
+        QObject::connect(n_, &QSocketNotifier::activated, this, [this] { readable(); });
+    }
+    ~Caller() override {
+        delete n_;
+        ::close(fd_);
+    }
+
+private:
+    void readable() {
+        char chunk[4096];
+        for (;;) {
+            const ssize_t got = ::read(fd_, chunk, sizeof chunk);
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+            if (got <= 0) return end();
+            buffer_.append(chunk, got);
+        }
+        const qsizetype zero = buffer_.indexOf('\0');
+        if (zero < 0) {
+            if (buffer_.size() > MaxMessage) end();
             return;
         }
-        const std::string picture = buffer->left(end).toStdString();
-        buffer->clear();
+        const std::string picture = buffer_.left(zero).toStdString();
+        buffer_.clear();
+        // The game may let events run while it takes the picture: this caller waits meanwhile.
+        n_->setEnabled(false);
         if (!picture.empty() && taker) taker(picture);
-        s->write("1");
-        s->flush();
-        s->disconnectFromServer();
-    });
-    QObject::connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
+        while (::write(fd_, "1", 1) < 0 && errno == EINTR) {}
+        end();
+    }
+    void end() {
+        n_->setEnabled(false);
+        deleteLater();
+    }
+
+    int fd_;
+    QSocketNotifier* n_;
+    QByteArray buffer_;
+};
+
+// The listening socket; its file goes when it does, as the application object ends.
+class Listener : public QObject {
+public:
+    Listener(int fd, std::string file, QObject* parent)
+        : QObject(parent), fd_(fd), file_(std::move(file)),
+          n_(new QSocketNotifier(fd, QSocketNotifier::Read, this)) {
+        QObject::connect(n_, &QSocketNotifier::activated, this, [this] {
+            for (int c; (c = ::accept4(fd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC)) >= 0;)
+                new Caller(c, this);
+        });
+    }
+    ~Listener() override {
+        delete n_;
+        ::close(fd_);
+        ::unlink(file_.c_str());
+        server = nullptr;
+    }
+
+private:
+    int fd_;
+    std::string file_;
+    QSocketNotifier* n_;
+};
+
+// Waits until `fd` is ready for `events`, at most `ms`.
+bool ready(int fd, short events, int ms) {
+    pollfd p{fd, events, 0};
+    for (;;) {
+        const int n = ::poll(&p, 1, ms);
+        if (n < 0 && errno == EINTR) continue;
+        return n > 0;
+    }
 }
 
 // The files to remove when a signal ends the game (a logout's SIGTERM, Ctrl+C), kept where a
@@ -203,10 +272,7 @@ bool prevInstance() {
 void releaseInstance() {
     if (lockFd < 0) return;
     socketToRemove[0] = lockToRemove[0] = '\0';
-    if (server) {
-        server->close(); // removes the socket file
-        server = nullptr;
-    }
+    delete server; // removes the socket file
     // Unlinked while still locked: a copy starting now either sees our lock or a fresh file.
     if (!lockFile.empty()) ::unlink(lockFile.c_str());
     ::close(lockFd);
@@ -216,42 +282,59 @@ void releaseInstance() {
 
 bool handOver(const std::string& picture) {
     if (socketFile.empty() || picture.empty()) return false;
-    QLocalSocket s;
-    QElapsedTimer clock;
-    clock.start();
+    const sockaddr_un address = socketAddress(socketFile);
+    const auto started = std::chrono::steady_clock::now();
+    int fd = -1;
     // The running copy listens only once its window is up: a start right beside it waits.
     for (;;) {
-        s.connectToServer(QFile::decodeName(QByteArray::fromStdString(socketFile)));
-        if (s.waitForConnected(1000)) break;
-        if (clock.elapsed() > 5000) return false;
+        fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0) return false;
+        if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) break;
+        ::close(fd);
+        if (std::chrono::steady_clock::now() - started > std::chrono::seconds(5)) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    QByteArray message = QByteArray::fromStdString(picture);
-    message.append('\0');
-    s.write(message);
-    if (!s.waitForBytesWritten(3000)) return false;
-    while (s.bytesAvailable() < 1)
-        if (!s.waitForReadyRead(5000)) return false;
-    return s.read(1) == "1";
+    struct Close {
+        int fd;
+        ~Close() { ::close(fd); }
+    } closing{fd};
+    std::string message = picture;
+    message.push_back('\0');
+    for (size_t sent = 0; sent < message.size();) {
+        if (!ready(fd, POLLOUT, 3000)) return false;
+        const ssize_t n = ::send(fd, message.data() + sent, message.size() - sent, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        sent += size_t(n);
+    }
+    char answer = 0;
+    for (;;) {
+        if (!ready(fd, POLLIN, 5000)) return false;
+        const ssize_t n = ::read(fd, &answer, 1);
+        if (n < 0 && errno == EINTR) continue;
+        return n == 1 && answer == '1';
+    }
 }
 
 void listenForHandOver(std::function<void(const std::string&)> take) {
     taker = std::move(take);
     if (lockFd < 0 || lockFile.empty() || socketFile.empty() || server) return;
-    const QString name = QFile::decodeName(QByteArray::fromStdString(socketFile));
     // Only a copy holding the lock gets here, so a socket file left there is a dead copy's.
-    QLocalServer::removeServer(name);
-    server = new QLocalServer(QCoreApplication::instance());
-    QObject::connect(server, &QObject::destroyed, [] { server = nullptr; });
-    server->setSocketOptions(QLocalServer::UserAccessOption);
-    QObject::connect(server, &QLocalServer::newConnection, server, [] {
-        while (QLocalSocket* s = server->nextPendingConnection()) answer(s);
-    });
-    if (!server->listen(name)) {
-        delete server;
-        server = nullptr;
+    ::unlink(socketFile.c_str());
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) return;
+    const sockaddr_un address = socketAddress(socketFile);
+    // The folder is private already; the socket is the user's alone all the same.
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
         return;
     }
+    if (::chmod(socketFile.c_str(), S_IRWXU) != 0 || ::listen(fd, 50) != 0) {
+        ::close(fd);
+        ::unlink(socketFile.c_str());
+        return;
+    }
+    server = new Listener(fd, socketFile, QCoreApplication::instance());
     std::memcpy(socketToRemove, socketFile.c_str(), socketFile.size() + 1);
 }
 
