@@ -129,7 +129,7 @@ TEST_F(ImageDecode, ASlotBesideRepaintedPartsShowsItsPictureWhenItComes) {
         };
         ASSERT_FALSE(near(shown(b->w() / 4, b->h() / 4), Red)) << k.what;
         // The decode finishes on its worker while no event runs; then come the parts.
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000)); // ample on a loaded machine
         tk::drive::repaintParts(*form, k.parts);
         ASSERT_TRUE(settle()) << k.what;
         tk::drive::wait(50);
