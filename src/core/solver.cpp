@@ -8,6 +8,8 @@
 #include <mutex>
 #include <thread>
 
+#include <sched.h>
+
 // The 4 x 4 tables as the build made them (patterns::build for each group of the partition).
 extern "C" const uint8_t zolta_solver_tables[];
 extern "C" const uint8_t zolta_solver_tables_end[];
@@ -48,6 +50,9 @@ struct Tables {
     int n = 0;
     std::vector<Pattern> groups;
     std::array<int8_t, 16> groupOf{}; // by home; -1 for the blank
+    std::array<uint8_t, 16> slotOf{}; // by home: its place in its group's list
+    // By group and place: how much the group's rank moves when that place's digit moves by one.
+    std::array<std::array<int32_t, 16>, 3> weight{};
 };
 
 Tables makeTables(int n) {
@@ -70,7 +75,13 @@ Tables makeTables(int n) {
             g.made = patterns::build(tiles, n);
             g.table = g.made.data();
         }
-        for (const uint8_t tile : tiles) t.groupOf[tile] = int8_t(t.groups.size());
+        const int k = int(tiles.size());
+        auto& w = t.weight[t.groups.size()];
+        for (int s = k - 1, step = 1; s >= 0; step *= n * n - s, --s) w[size_t(s)] = step;
+        for (int s = 0; s < k; ++s) {
+            t.groupOf[tiles[size_t(s)]] = int8_t(t.groups.size());
+            t.slotOf[tiles[size_t(s)]] = uint8_t(s);
+        }
         t.groups.push_back(std::move(g));
     }
     return t;
@@ -84,44 +95,101 @@ const Tables& tables(int n) {
     return made[i];
 }
 
+// The processors this thread may run on (fewer than the machine's when it is pinned).
+unsigned usableThreads() {
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return unsigned(std::max(1, CPU_COUNT(&set)));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
 // ---- IDA* --------------------------------------------------------------------------------
 
 // The bound is the larger of the tables' sum for the board and for its mirror image across the
-// main diagonal, which is a board of the same puzzle just as far from solved.
+// main diagonal, which is a board of the same puzzle just as far from solved. Each group's rank
+// is kept from move to move for both boards, so a step costs a few additions and two lookups.
 template <int n>
 class Search {
 public:
     static constexpr int cells = n * n;
+    static constexpr uint8_t blankTile = cells - 1;
 
-    explicit Search(const Homes& homes) : t_(tables(n)) {
+    explicit Search(const Homes& homes) : t_(&tables(n)) {
         for (int p = 0; p < cells; ++p) {
             cell_[p] = uint8_t(homes[size_t(p)]);
-            pos_[cell_[p]] = uint8_t(p);
             mirror_[p] = uint8_t(p % n * n + p / n);
+            if (cell_[p] == blankTile) blank_ = p;
         }
-        blank_ = pos_[cells - 1];
+        for (int p = 0; p < cells; ++p) mcell_[p] = mirror_[cell_[mirror_[p]]];
         const auto nb = neighbours(n);
         std::copy(nb.begin(), nb.end(), nb_);
+        init();
     }
 
     // Nothing when the search would visit more than `budget` boards.
     std::optional<std::vector<int16_t>>
     run(uint64_t budget = std::numeric_limits<uint64_t>::max()) {
         budget_ = budget;
-        init();
         for (bound_ = std::max(sum_, mirrorSum_);; bound_ = next_) {
             next_ = std::numeric_limits<int>::max();
             if (dfs(0, -1)) return path_;
             if (nodes_ > budget_) return std::nullopt;
         }
     }
-    uint64_t nodes() const { return nodes_; }
+
+    // The same search, with the bounds from `fromBound` on shared out among `threads` threads:
+    // the boards `splitAt` moves on are handed out in the order the search alone takes them, and
+    // the solution kept is the one from the earliest of them, so it is the one the search alone
+    // would find.
+    std::optional<std::vector<int16_t>> runShared(int fromBound, unsigned threads) {
+        constexpr int splitAt = 10;
+        budget_ = std::numeric_limits<uint64_t>::max();
+        for (bound_ = std::max(sum_, mirrorSum_);; bound_ = next_) {
+            next_ = std::numeric_limits<int>::max();
+            if (bound_ < fromBound || threads < 2) {
+                if (dfs(0, -1)) return path_;
+                continue;
+            }
+            std::vector<std::vector<int16_t>> starts;
+            starts_ = &starts;
+            splitAt_ = splitAt;
+            const bool shallow = dfs(0, -1);
+            starts_ = nullptr;
+            if (shallow) return path_;
+            std::atomic<size_t> taken{0}, first{starts.size()};
+            std::mutex m;
+            std::optional<std::vector<int16_t>> solution;
+            int next = next_;
+            auto work = [&] {
+                for (size_t i; (i = taken++) < starts.size() && i < first;) {
+                    Search s = *this;
+                    int prev = -1;
+                    for (const int16_t q : starts[i]) prev = s.blank_, s.play(q);
+                    s.next_ = std::numeric_limits<int>::max();
+                    s.stop_ = &first;
+                    s.task_ = i;
+                    const bool hit = s.dfs(splitAt, prev);
+                    const std::lock_guard lock(m);
+                    next = std::min(next, s.next_);
+                    if (hit && i < first) {
+                        solution = std::move(s.path_);
+                        first = i;
+                    }
+                }
+            };
+            std::vector<std::thread> pool;
+            for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work);
+            work();
+            for (auto& t : pool) t.join();
+            if (solution) return solution;
+            next_ = next;
+        }
+    }
 
 private:
     // The group's count for its pieces at `where`: down the table, one step to a neighbour one
     // closer at a time, to the pieces' homes.
     int count(int g, uint8_t* where) const {
-        const Pattern& p = t_.groups[size_t(g)];
+        const Pattern& p = t_->groups[size_t(g)];
         const int k = int(p.tiles.size());
         int steps = 0;
         for (;;) {
@@ -145,29 +213,28 @@ private:
             ++steps;
         }
     }
-    // The group's count after one of its pieces moved, from the count before.
-    int follow(int g, int before, const uint8_t* where) const {
-        const Pattern& p = t_.groups[size_t(g)];
-        const int m = p.at(rank(where, int(p.tiles.size()), cells));
+    // The group's count at rank r, one move from the count before.
+    int follow(int g, int before, int32_t r) const {
+        const int m = t_->groups[size_t(g)].at(uint32_t(r));
         return (before + 1) % 3 == m ? before + 1 : before - 1;
     }
-    void own(int g, uint8_t* where) const {
-        const Pattern& p = t_.groups[size_t(g)];
-        for (size_t s = 0; s < p.tiles.size(); ++s) where[s] = pos_[p.tiles[s]];
-    }
-    void mirrored(int g, uint8_t* where) const {
-        const Pattern& p = t_.groups[size_t(g)];
-        for (size_t s = 0; s < p.tiles.size(); ++s) where[s] = mirror_[pos_[mirror_[p.tiles[s]]]];
-    }
-    int groupH(int g, int before) const {
-        uint8_t where[16];
-        own(g, where);
-        return follow(g, before, where);
-    }
-    int mirrorH(int g, int before) const {
-        uint8_t where[16];
-        mirrored(g, where);
-        return follow(g, before, where);
+    // How the rank of the group of `tile` on board `on` moves when the tile goes from cell a to
+    // the blank at b. A digit of the rank is the tile's cell less the group's cells before it
+    // that come earlier in the group's list, so only tiles between a and b change theirs.
+    int32_t shift(const uint8_t* on, int tile, int a, int b) const {
+        const Tables& t = *t_;
+        const int g = t.groupOf[size_t(tile)], slot = t.slotOf[size_t(tile)];
+        const auto& w = t.weight[size_t(g)];
+        int32_t d = (b - a) * w[size_t(slot)];
+        if (b - a == 1 || a - b == 1) return d;
+        const int sign = b > a ? 1 : -1;
+        for (int c = std::min(a, b) + 1; c < std::max(a, b); ++c) {
+            const int other = on[c];
+            if (t.groupOf[size_t(other)] != g) continue;
+            const int s = t.slotOf[size_t(other)];
+            d += sign * (s < slot ? -w[size_t(slot)] : w[size_t(s)]);
+        }
+        return d;
     }
 
     bool dfs(int g, int prev) {
@@ -177,137 +244,91 @@ private:
             return false;
         }
         if (sum_ == 0) return true;
+        if (starts_ && g == splitAt_) {
+            starts_->push_back(path_);
+            return false;
+        }
         if (++nodes_ > budget_) return false;
-        // Another search found a solution of this length: this one's budget runs out at once.
-        if (stop_ && (nodes_ & 4095) == 0 && stop_->load(std::memory_order_relaxed)) budget_ = 0;
-        const int blank = blank_;
+        // A solution was found from an earlier start: this one's budget runs out at once.
+        if (stop_ && (nodes_ & 4095) == 0 && stop_->load(std::memory_order_relaxed) < task_)
+            budget_ = 0;
+        const int blank = blank_, mb = mirror_[blank];
         for (const int8_t q : nb_[blank]) {
             if (q < 0 || q == prev) continue;
             const uint8_t piece = cell_[q];
-            cell_[blank] = piece;
-            pos_[piece] = uint8_t(blank);
-            cell_[q] = cells - 1;
-            blank_ = q;
-            const int gi = t_.groupOf[piece], mi = t_.groupOf[mirror_[piece]];
-            const int old = hg_[gi], oldMirror = hm_[mi];
-            hg_[gi] = groupH(gi, old);
-            sum_ += hg_[gi] - old;
+            const int gi = t_->groupOf[piece];
+            const int old = hg_[gi];
+            const int32_t r = rank_[gi] + shift(cell_, piece, q, blank);
+            const int h = follow(gi, old, r);
             // The mirror's table is looked at only when the board's own does not cut the move off.
-            bool found = false;
-            if (g + 1 + sum_ > bound_) {
-                next_ = std::min(next_, g + 1 + sum_);
-            } else {
-                hm_[mi] = mirrorH(mi, oldMirror);
-                mirrorSum_ += hm_[mi] - oldMirror;
-                path_.push_back(q);
-                found = dfs(g + 1, blank);
-                if (!found) path_.pop_back();
-                mirrorSum_ -= hm_[mi] - oldMirror;
-                hm_[mi] = oldMirror;
+            if (g + 1 + sum_ + h - old > bound_) {
+                next_ = std::min(next_, g + 1 + sum_ + h - old);
+                continue;
             }
-            sum_ -= hg_[gi] - old;
-            hg_[gi] = old;
-            if (found) return true;
-            blank_ = blank;
-            cell_[q] = piece;
-            pos_[piece] = uint8_t(q);
-            cell_[blank] = cells - 1;
+            const uint8_t mp = mirror_[piece], mq = mirror_[q];
+            const int mi = t_->groupOf[mp];
+            const int oldMirror = hm_[mi];
+            const int32_t oldRank = rank_[gi], oldMirrorRank = mrank_[mi];
+            const int32_t mr = oldMirrorRank + shift(mcell_, mp, mq, mb);
+            const int hmi = follow(mi, oldMirror, mr);
+            cell_[blank] = piece, cell_[q] = blankTile, blank_ = q;
+            mcell_[mb] = mp, mcell_[mq] = blankTile;
+            rank_[gi] = r, hg_[gi] = h, sum_ += h - old;
+            mrank_[mi] = mr, hm_[mi] = hmi, mirrorSum_ += hmi - oldMirror;
+            path_.push_back(q);
+            if (dfs(g + 1, blank)) return true;
+            path_.pop_back();
+            mrank_[mi] = oldMirrorRank, hm_[mi] = oldMirror, mirrorSum_ -= hmi - oldMirror;
+            rank_[gi] = oldRank, hg_[gi] = old, sum_ -= h - old;
+            mcell_[mq] = mp, mcell_[mb] = blankTile;
+            cell_[q] = piece, cell_[blank] = blankTile, blank_ = blank;
             if (nodes_ > budget_) return false;
         }
         return false;
     }
 
     // Plays one move with all the bookkeeping of a search step (for the shared first moves).
-    void push(int8_t q) {
-        const int blank = blank_;
-        const uint8_t piece = cell_[q];
-        cell_[blank] = piece;
-        pos_[piece] = uint8_t(blank);
-        cell_[q] = cells - 1;
-        blank_ = q;
-        const int gi = t_.groupOf[piece], mi = t_.groupOf[mirror_[piece]];
-        const int old = hg_[gi], oldMirror = hm_[mi];
-        hg_[gi] = groupH(gi, old);
-        hm_[mi] = mirrorH(mi, oldMirror);
-        sum_ += hg_[gi] - old;
-        mirrorSum_ += hm_[mi] - oldMirror;
-        path_.push_back(q);
+    void play(int q) {
+        const int blank = blank_, mb = mirror_[blank];
+        const uint8_t piece = cell_[q], mp = mirror_[piece], mq = mirror_[q];
+        const int gi = t_->groupOf[piece], mi = t_->groupOf[mp];
+        rank_[gi] += shift(cell_, piece, q, blank);
+        mrank_[mi] += shift(mcell_, mp, mq, mb);
+        const int h = follow(gi, hg_[gi], rank_[gi]), hmi = follow(mi, hm_[mi], mrank_[mi]);
+        sum_ += h - hg_[gi], hg_[gi] = h;
+        mirrorSum_ += hmi - hm_[mi], hm_[mi] = hmi;
+        cell_[blank] = piece, cell_[q] = blankTile, blank_ = q;
+        mcell_[mb] = mp, mcell_[mq] = blankTile;
+        path_.push_back(int16_t(q));
     }
 
-public:
-    // The same search, with the bounds from `fromBound` on shared out by the first two moves
-    // among up to `threads` threads: a long search is then over in a fraction of the time.
-    std::optional<std::vector<int16_t>> runShared(int fromBound, unsigned threads) {
-        budget_ = std::numeric_limits<uint64_t>::max();
-        init();
-        for (bound_ = std::max(sum_, mirrorSum_);; bound_ = next_) {
-            if (bound_ < fromBound) {
-                next_ = std::numeric_limits<int>::max();
-                if (dfs(0, -1)) return path_;
-                continue;
-            }
-            // Every board two moves on, with the blank's cell before the second.
-            std::vector<std::pair<Search, int>> starts;
-            for (const int8_t q1 : nb_[blank_]) {
-                if (q1 < 0) continue;
-                Search one = *this;
-                one.push(q1);
-                if (one.sum_ == 0) return one.path_;
-                for (const int8_t q2 : one.nb_[one.blank_]) {
-                    if (q2 < 0 || q2 == blank_) continue;
-                    Search two = one;
-                    two.push(q2);
-                    starts.emplace_back(std::move(two), int(q1));
-                }
-            }
-            std::atomic<bool> found{false};
-            std::atomic<size_t> taken{0};
-            std::mutex m;
-            std::optional<std::vector<int16_t>> solution;
-            int next = std::numeric_limits<int>::max();
-            auto work = [&] {
-                for (size_t i; (i = taken++) < starts.size() && !found;) {
-                    Search& s = starts[i].first;
-                    s.bound_ = bound_;
-                    s.next_ = std::numeric_limits<int>::max();
-                    s.stop_ = &found;
-                    const bool hit = s.dfs(2, starts[i].second);
-                    const std::lock_guard lock(m);
-                    next = std::min(next, s.next_);
-                    if (hit && !solution) {
-                        solution = s.path_;
-                        found = true;
-                    }
-                }
-            };
-            std::vector<std::thread> pool;
-            for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work);
-            work();
-            for (auto& t : pool) t.join();
-            if (solution) return solution;
-            next_ = next;
-        }
-    }
-
-private:
     void init() {
-        int h = 0, hm = 0;
-        for (int g = 0; g < int(t_.groups.size()); ++g) {
+        uint8_t pos[cells], mpos[cells];
+        for (int p = 0; p < cells; ++p) pos[cell_[p]] = uint8_t(p), mpos[mcell_[p]] = uint8_t(p);
+        sum_ = mirrorSum_ = 0;
+        for (int g = 0; g < int(t_->groups.size()); ++g) {
+            const auto& tiles = t_->groups[size_t(g)].tiles;
+            const int k = int(tiles.size());
             uint8_t where[16];
-            own(g, where);
-            h += (hg_[g] = count(g, where));
-            mirrored(g, where);
-            hm += (hm_[g] = count(g, where));
+            for (int s = 0; s < k; ++s) where[s] = pos[tiles[size_t(s)]];
+            rank_[g] = int32_t(rank(where, k, cells));
+            sum_ += (hg_[g] = count(g, where));
+            for (int s = 0; s < k; ++s) where[s] = mpos[tiles[size_t(s)]];
+            mrank_[g] = int32_t(rank(where, k, cells));
+            mirrorSum_ += (hm_[g] = count(g, where));
         }
-        sum_ = h, mirrorSum_ = hm;
     }
 
-    const Tables& t_;
-    const std::atomic<bool>* stop_ = nullptr;
-    uint8_t cell_[cells]{};
-    uint8_t pos_[cells]{};
+    const Tables* t_;
+    const std::atomic<size_t>* stop_ = nullptr;
+    size_t task_ = 0;
+    std::vector<std::vector<int16_t>>* starts_ = nullptr; // where the shared starts are gathered
+    int splitAt_ = 0;
+    uint8_t cell_[cells]{};  // the home of the piece at each cell
+    uint8_t mcell_[cells]{}; // the same for the mirror image
     uint8_t mirror_[cells]{};
     std::array<int8_t, 4> nb_[cells];
+    int32_t rank_[3]{}, mrank_[3]{};
     int hg_[3]{}, hm_[3]{};
     int sum_ = 0, mirrorSum_ = 0;
     int blank_ = 0;
@@ -324,8 +345,7 @@ shortest(const Homes& homes, int n, uint64_t budget = std::numeric_limits<uint64
     default:
         // Searches this deep take a good part of a second alone.
         if (budget == std::numeric_limits<uint64_t>::max())
-            return Search<4>(homes).runShared(
-                48, std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+            return Search<4>(homes).runShared(44, std::clamp(usableThreads(), 1u, 64u));
         return Search<4>(homes).run(budget);
     }
 }

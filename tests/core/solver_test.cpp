@@ -107,6 +107,7 @@ TEST(Solver, FourByFourPublishedBoardsTakeTheirShortestLengths) {
     };
     const Case cases[] = {
         {1, "14 13 15 7 11 12 9 5 6 0 2 1 4 8 10 3", 57},
+        {3, "14 7 8 2 13 11 10 4 9 12 5 0 3 6 1 15", 59},
         {12, "14 1 9 6 4 8 12 5 7 2 3 0 10 11 13 15", 45},
         {42, "4 5 7 2 9 14 12 13 0 3 6 11 8 1 15 10", 42},
         {55, "13 8 14 3 9 1 0 7 15 5 4 10 12 2 6 11", 41},
@@ -124,6 +125,8 @@ TEST(Solver, FourByFourPublishedBoardsTakeTheirShortestLengths) {
         const auto clicks = solver::solveSliding(h, 4);
         ASSERT_TRUE(clicks) << c.number;
         EXPECT_EQ(int(clicks->size()), c.length) << "instance " << c.number;
+        // The search is shared among threads, which must not change which solution it gives.
+        EXPECT_EQ(solver::solveSliding(h, 4), clicks) << c.number;
         ASSERT_TRUE(play(h, 4, *clicks)) << c.number;
         EXPECT_EQ(h, solvedBoard(4)) << c.number;
     }
