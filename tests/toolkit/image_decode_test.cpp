@@ -119,14 +119,19 @@ TEST_F(ImageDecode, ASlotBesideRepaintedPartsShowsItsPictureWhenItComes) {
     tk::drive::wait(20); // painted: the decodes start
     ASSERT_TRUE(settle());
     for (const auto& k : cases) {
-        b->setPicture(tk::Picture{}); // then its picture again, on its way: shown as loading
-        tk::drive::wait(0);
-        b->setPicture(pic);
-        tk::drive::repaintParts(*form, {{b->x(), b->y(), b->w(), b->h()}});
         // What the window shows, not a fresh paint: that would mend what this is to find.
         auto shown = [&](int x, int y) {
             return tk::drive::shownPixel(*form, b->x() + x, b->y() + y);
         };
+        // Its picture again, on its way: shown as loading. A worker may finish the small
+        // decode before the paint asks for it; then the case cannot happen, so try again.
+        for (int tries = 0; tries < 50; ++tries) {
+            b->setPicture(tk::Picture{});
+            tk::drive::wait(0);
+            b->setPicture(pic);
+            tk::drive::repaintParts(*form, {{b->x(), b->y(), b->w(), b->h()}});
+            if (!near(shown(b->w() / 4, b->h() / 4), Red)) break;
+        }
         ASSERT_FALSE(near(shown(b->w() / 4, b->h() / 4), Red)) << k.what;
         // The decode finishes on its worker while no event runs; then come the parts.
         std::this_thread::sleep_for(std::chrono::milliseconds(1000)); // ample on a loaded machine
