@@ -41,17 +41,10 @@ public:
     }
 };
 
+// Input, and the pointer's and drags' comings and goings, which would reach a handler too.
 bool isInput(QEvent::Type t) {
+    if (isPlayerInput(t)) return true;
     switch (t) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove:
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::Wheel:
-    case QEvent::Shortcut:
-    case QEvent::ShortcutOverride:
     case QEvent::Enter:
     case QEvent::Leave:
     case QEvent::DragEnter:

@@ -5,6 +5,7 @@
 #include "toolkit/widgets/form.h"
 
 #include <QAbstractButton>
+#include <QEvent>
 #include <QImage>
 #include <QPainter>
 #include <QRegion>
@@ -21,6 +22,9 @@ QColor toQColor(Color c);
 QFont toQFont(const Font& f);
 QImage wrap(Surface& s);       // shares the pixels: painting on it draws on s
 QImage wrap(const Surface& s); // read-only view of the pixels
+
+// The mouse, key and wheel events a player makes: what an input block holds back.
+bool isPlayerInput(QEvent::Type t);
 
 // Paints the lightweight children of a container that lie in `clip`, back to front. A child
 // outside every part of it is left alone even within its bounding box: painting an image takes

@@ -33,21 +33,6 @@ struct Router : QObject {
 
 Router* router = nullptr;
 
-bool isInput(QEvent::Type t) {
-    switch (t) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove:
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::Wheel:
-    case QEvent::Shortcut:
-    case QEvent::ShortcutOverride: return true;
-    default: return false;
-    }
-}
-
 int buttonOf(Qt::MouseButton b) {
     switch (b) {
     case Qt::RightButton: return RightButton;
@@ -244,7 +229,7 @@ void Router::endDrag() {
 }
 
 bool Router::eventFilter(QObject* obj, QEvent* e) {
-    if (InputBlock::active() && isInput(e->type()) && obj->isWidgetType()) return true;
+    if (InputBlock::active() && isPlayerInput(e->type()) && obj->isWidgetType()) return true;
     switch (e->type()) {
     case QEvent::KeyPress: return formKey(obj, static_cast<QKeyEvent*>(e));
     case QEvent::MouseButtonPress:
@@ -292,6 +277,21 @@ void beginDrag(Control* c) {
     router->dragSource = c;
     router->dragTarget = nullptr;
     setDragCursor(&c->dragIcon);
+}
+
+bool isPlayerInput(QEvent::Type t) {
+    switch (t) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Wheel:
+    case QEvent::Shortcut:
+    case QEvent::ShortcutOverride: return true;
+    default: return false;
+    }
 }
 
 } // namespace detail
