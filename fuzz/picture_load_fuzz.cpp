@@ -8,9 +8,11 @@
 // catches their faults.
 //
 // Seeds (corpus/pictures-load): the picture fixtures of every kind and variant the game opens,
-// and three tiny files that declare large pictures: limit.gif (a 6000 x 4000 screen with one
-// pixel of frame), limit_rle.bmp (4898 x 4898, RLE8, its rows all present but empty) and
-// limit.jpg (17800 x 17800 grey, a baseline scan with almost no data, now over the pixel limit).
+// and tiny files that declare large pictures: limit.gif (a 6000 x 4000 screen with one pixel of
+// frame), wide_screen.gif (a 65535 x 2000 screen with an interlaced frame one pixel wide),
+// limit_rle.bmp (4898 x 4898, RLE8, its rows all present but empty), vast_rle.bmp (3866656 x 24,
+// RLE8, a few runs a row and long jumps) and limit.jpg (17800 x 17800 grey, a baseline scan with
+// almost no data, now over the pixel limit).
 #include "drawing/boardfit.h"
 #include "toolkit/pictures/picture.h"
 #include "toolkit/pictures/picture_check.h"

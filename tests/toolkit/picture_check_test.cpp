@@ -393,6 +393,8 @@ TEST(PictureCheck, GifFramesOfEveryPlacingPass) {
          gif(10000, 10000, true, 0, 0, 10000, 10000, false, control(0, true)), nullptr},
         {"150 megapixels", gif(15000, 10000, true, 0, 0, 15000, 10000, false),
          "more than the game can open"},
+        {"a 4-gigapixel frame on a small screen", gif(100, 100, true, 0, 0, 65535, 65535, false),
+         "65535 \xC3\x97 65535 pixels, more than the game can open"},
         {"an empty control block", gif(32, 24, true, 0, 0, 32, 24, false, {0x21, 0xF9, 0}),
          "an empty extension block"},
         {"an empty application block", gif(32, 24, true, 0, 0, 32, 24, false, {0x21, 0xFF, 0}),

@@ -319,6 +319,9 @@ Verdict checkGif(Bytes& in, const Limits& lim) {
         f.height = sw > 0 && sh > 0 ? sh : fh;
         if (uint64_t(f.width) * uint64_t(f.height) > lim.pixels)
             return v.problem = tooLarge(f.width, f.height), v;
+        // A frame's rows are decoded even where they fall off the screen: a vast frame on a
+        // small screen costs what its own size does.
+        if (uint64_t(fw) * uint64_t(fh) > lim.pixels) return v.problem = tooLarge(fw, fh), v;
         // Only the first frame is shown; it must be whole. Its codes are at most 12 bits a
         // pixel, with room for an encoder that clears its table often.
         const uint64_t most = uint64_t(fw) * uint64_t(fh) * 3 + 65536;

@@ -183,55 +183,68 @@ bool decodePackedBmp(Reader& in, const Bmp& m, BoxScaler& out) {
 }
 
 // An RLE4 or RLE8 stream. Pixels it never sets take the first colour; runs past the width,
-// into the row's padding, are dropped.
+// into the row's padding, are dropped. A row is kept as the runs it holds, so a small file that
+// declares a vast picture costs what its codes say, not what its size does.
 bool decodeRleBmp(Reader& in, const Bmp& m, BoxScaler& out) {
-    std::vector<uint8_t> idx(std::size_t(m.w), 0);
-    std::vector<uint32_t> row(std::size_t(m.w));
-    int x = 0, y = 0;     // y counts from the bottom row
-    bool touched = false; // a row never written is all the first colour
-    auto emitRow = [&] {
-        if (!touched) {
-            out.addFlatRow(m.h - 1 - y, m.palette[0]);
+    const uint32_t background = m.palette[0];
+    std::vector<BoxScaler::Run> runs;
+    int64_t x = 0;
+    int y = 0; // counts from the bottom row
+    auto endRow = [&] {
+        if (runs.empty()) {
+            out.addFlatRows(m.h - 1 - y, 1, background);
         } else {
-            for (int i = 0; i < m.w; ++i) row[std::size_t(i)] = m.palette[idx[std::size_t(i)]];
-            out.addRow(m.h - 1 - y, row.data());
-            std::fill(idx.begin(), idx.end(), 0);
+            out.addRuns(m.h - 1 - y, background, runs);
+            runs.clear();
         }
-        touched = false;
         ++y;
     };
-    auto set = [&](int value) {
-        if (x < m.w) idx[std::size_t(x)] = uint8_t(value), touched = true;
-        ++x;
+    // Ends this row and the rows - 1 empty ones above it.
+    auto advance = [&](int rows) {
+        rows = std::min(rows, m.h - y);
+        if (rows <= 0) return;
+        endRow();
+        if (--rows > 0) out.addFlatRows(m.h - y - rows, rows, background), y += rows;
     };
-    auto finishRows = [&] {
-        while (y < m.h) emitRow();
+    auto put = [&](int n, int index) {
+        const int k = int(std::min<int64_t>(n, std::max<int64_t>(m.w - x, 0)));
+        if (k > 0) {
+            const uint32_t c = m.palette[std::size_t(index)];
+            if (!runs.empty() && runs.back().x + runs.back().n == x && runs.back().rgb == c)
+                runs.back().n += k;
+            else
+                runs.push_back({int(x), k, c});
+        }
+        x += n;
     };
     while (y < m.h) {
         const int n = in.get(), c = in.get();
         if (n < 0 || c < 0) return false;
         if (n > 0) {
-            for (int i = 0; i < n; ++i) set(m.bpp == 8 ? c : (i & 1) ? c & 15 : c >> 4);
+            if (m.bpp == 8 || c >> 4 == (c & 15))
+                put(n, m.bpp == 8 ? c : c & 15);
+            else
+                for (int i = 0; i < n; ++i) put(1, (i & 1) ? c & 15 : c >> 4);
             continue;
         }
         if (c == 0) {
-            emitRow(), x = 0;
+            advance(1), x = 0;
         } else if (c == 1) {
             break;
         } else if (c == 2) {
             const int dx = in.get(), dy = in.get();
             if (dx < 0 || dy < 0) return false;
-            for (int i = 0; i < dy && y < m.h; ++i) emitRow();
+            advance(dy);
             x += dx;
         } else {
             const int bytes = m.bpp == 8 ? c : (c + 1) / 2;
             uint8_t lit[256];
             if (!in.read(lit, std::size_t(bytes + (bytes & 1)))) return false;
             for (int i = 0; i < c; ++i)
-                set(m.bpp == 8 ? lit[i] : (i & 1) ? lit[i / 2] & 15 : lit[i / 2] >> 4);
+                put(1, m.bpp == 8 ? lit[i] : (i & 1) ? lit[i / 2] & 15 : lit[i / 2] >> 4);
         }
     }
-    finishRows();
+    advance(m.h - y);
     return true;
 }
 
@@ -294,8 +307,13 @@ bool decodeGif(Reader& in, BoxScaler& out, int sw, int sh) {
         // With no screen stated, the frame is the picture.
         const bool ownScreen = g->SWidth <= 0 || g->SHeight <= 0;
         const int left = ownScreen ? 0 : d.Left, top = ownScreen ? 0 : d.Top;
+        // The frame's columns that fall on the screen; a frame narrower than its screen is
+        // added as one run a colour change, so a vast screen costs only what the frame holds.
+        const int x0 = std::max(left, 0), x1 = std::min(left + fw, sw);
+        const bool wide = x0 == 0 && x1 == sw;
         std::vector<GifPixelType> line(static_cast<std::size_t>(fw));
-        std::vector<uint32_t> row(std::size_t(sw), background);
+        std::vector<uint32_t> row(wide ? std::size_t(sw) : 0);
+        std::vector<BoxScaler::Run> runs;
         std::vector<bool> done(std::size_t(sh), false);
         // Interlaced rows come in four passes: every 8th from 0, every 8th from 4, every 4th
         // from 2, every 2nd from 1.
@@ -304,20 +322,35 @@ bool decodeGif(Reader& in, BoxScaler& out, int sw, int sh) {
         for (int pass = 0; pass < passes; ++pass) {
             for (int fy = d.Interlace ? start[pass] : 0; fy < fh;
                  fy += d.Interlace ? step[pass] : 1) {
-                if (DGifGetLine(g.get(), line.data(), fw) == GIF_ERROR) return false;
                 const int y = top + fy;
+                // Rows in order past the screen's foot are never shown: no need to decode them.
+                if (!d.Interlace && y >= sh) break;
+                if (DGifGetLine(g.get(), line.data(), fw) == GIF_ERROR) return false;
                 if (y < 0 || y >= sh) continue;
-                std::fill(row.begin(), row.end(), background);
-                for (int fx = 0; fx < fw; ++fx) {
-                    const int x = left + fx;
-                    if (x >= 0 && x < sw) row[std::size_t(x)] = colours[line[std::size_t(fx)]];
+                const GifPixelType* px = line.data() + (x0 - left);
+                if (wide) {
+                    for (int x = 0; x < sw; ++x) row[std::size_t(x)] = colours[px[x]];
+                    out.addRow(y, row.data());
+                } else {
+                    runs.clear();
+                    for (int x = x0; x < x1; ++x) {
+                        const uint32_t c = colours[px[x - x0]];
+                        if (!runs.empty() && runs.back().rgb == c)
+                            ++runs.back().n;
+                        else
+                            runs.push_back({x, 1, c});
+                    }
+                    out.addRuns(y, background, runs);
                 }
-                out.addRow(y, row.data());
                 done[std::size_t(y)] = true;
             }
         }
-        for (int y = 0; y < sh; ++y)
-            if (!done[std::size_t(y)]) out.addFlatRow(y, background);
+        for (int y = 0; y < sh;) {
+            int n = 0;
+            while (y + n < sh && !done[std::size_t(y + n)]) ++n;
+            if (n > 0) out.addFlatRows(y, n, background);
+            y += n + 1;
+        }
         return true;
     }
 }
@@ -325,8 +358,11 @@ bool decodeGif(Reader& in, BoxScaler& out, int sw, int sh) {
 } // namespace
 
 BoxScaler::BoxScaler(int sw, int sh, int w, int h)
-    : sh_(sh), w_(w), h_(h), colN_(std::size_t(w), 0), rowN_(std::size_t(h), 0) {
+    : sw_(sw), sh_(sh), w_(w), h_(h), colN_(std::size_t(w), 0), colStart_(std::size_t(w) + 1, 0),
+      rowN_(std::size_t(h), 0) {
     for (int x = 0; x < sw; ++x) ++colN_[std::size_t(int64_t(x) * w / sw)];
+    for (int tx = 0; tx < w; ++tx)
+        colStart_[std::size_t(tx) + 1] = colStart_[std::size_t(tx)] + int(colN_[std::size_t(tx)]);
     sums_.assign(std::size_t(w) * std::size_t(h) * 3, 0);
 }
 
@@ -345,16 +381,52 @@ void BoxScaler::addRow(int y, const uint32_t* rgb) {
     ++rowN_[std::size_t(ty)];
 }
 
-void BoxScaler::addFlatRow(int y, uint32_t rgb) {
+void BoxScaler::addRuns(int y, uint32_t background, const std::vector<Run>& runs) {
     if (y < 0 || y >= sh_) return;
     const int ty = int(int64_t(y) * h_ / sh_);
     uint64_t* s = sums_.data() + std::size_t(ty) * std::size_t(w_) * 3;
+    const int64_t br = background >> 16 & 255, bg = background >> 8 & 255, bb = background & 255;
     for (int tx = 0; tx < w_; ++tx) {
-        const uint64_t n = colN_[std::size_t(tx)];
-        s[3 * tx] += (rgb >> 16 & 255) * n, s[3 * tx + 1] += (rgb >> 8 & 255) * n,
-            s[3 * tx + 2] += (rgb & 255) * n;
+        const int64_t n = colN_[std::size_t(tx)];
+        s[3 * tx] += uint64_t(br * n), s[3 * tx + 1] += uint64_t(bg * n),
+            s[3 * tx + 2] += uint64_t(bb * n);
+    }
+    // Each run swaps its share of background for its own colour. The sums may dip below zero
+    // part way only in unsigned wrap-around, which the next terms undo exactly.
+    for (const Run& run : runs) {
+        int x = std::max(run.x, 0);
+        const int64_t last = std::min(int64_t(run.x) + run.n, int64_t(sw_));
+        if (last <= x) continue;
+        const int end = int(last);
+        const int64_t dr = int64_t(run.rgb >> 16 & 255) - br, dg = int64_t(run.rgb >> 8 & 255) - bg,
+                      db = int64_t(run.rgb & 255) - bb;
+        for (int tx = int(int64_t(x) * w_ / sw_); x < end; ++tx) {
+            const int stop = std::min(end, colStart_[std::size_t(tx) + 1]);
+            const int64_t k = stop - x;
+            s[3 * tx] += uint64_t(k * dr), s[3 * tx + 1] += uint64_t(k * dg),
+                s[3 * tx + 2] += uint64_t(k * db);
+            x = stop;
+        }
     }
     ++rowN_[std::size_t(ty)];
+}
+
+void BoxScaler::addFlatRows(int y, int count, uint32_t rgb) {
+    const int from = std::max(y, 0), to = int(std::min<int64_t>(int64_t(y) + count, sh_));
+    const uint64_t r = rgb >> 16 & 255, g = rgb >> 8 & 255, b = rgb & 255;
+    for (int at = from; at < to;) {
+        const int ty = int(int64_t(at) * h_ / sh_);
+        // The first source row of the next target row.
+        const int next = int(std::min<int64_t>((int64_t(ty + 1) * sh_ + h_ - 1) / h_, to));
+        const uint64_t rows = uint64_t(next - at);
+        uint64_t* s = sums_.data() + std::size_t(ty) * std::size_t(w_) * 3;
+        for (int tx = 0; tx < w_; ++tx) {
+            const uint64_t n = colN_[std::size_t(tx)] * rows;
+            s[3 * tx] += r * n, s[3 * tx + 1] += g * n, s[3 * tx + 2] += b * n;
+        }
+        rowN_[std::size_t(ty)] += uint32_t(rows);
+        at = next;
+    }
 }
 
 QImage BoxScaler::image() const {

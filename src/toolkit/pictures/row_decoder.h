@@ -19,15 +19,24 @@ namespace tk::detail {
 class BoxScaler {
 public:
     BoxScaler(int sw, int sh, int w, int h);
+    // n pixels of one colour from column x.
+    struct Run {
+        int x, n;
+        uint32_t rgb;
+    };
     // Row y of the picture, sw pixels as 0xRRGGBB.
     void addRow(int y, const uint32_t* rgb);
-    // The same colour for a whole row.
-    void addFlatRow(int y, uint32_t rgb);
+    // Row y as a background with runs on it, left to right and apart. Costs the target's width
+    // and the runs, not the picture's width, so a sparse row of a vast picture is cheap.
+    void addRuns(int y, uint32_t background, const std::vector<Run>& runs);
+    // count rows from y, all of one colour, at the cost of the target rows they fall in.
+    void addFlatRows(int y, int count, uint32_t rgb);
     QImage image() const; // opaque 32-bit; null when out of memory
 
 private:
-    int sh_, w_, h_;
-    std::vector<uint32_t> colN_; // source columns in each target column
+    int sw_, sh_, w_, h_;
+    std::vector<uint32_t> colN_;  // source columns in each target column
+    std::vector<int> colStart_;   // the first source column of each target column, and sw
     std::vector<uint32_t> rowN_; // source rows in each target row
     std::vector<uint64_t> sums_; // r, g, b for every target pixel
 };
