@@ -15,7 +15,8 @@ using tk::detail::BoxScaler;
 TEST(BoxScaler, RunsAndFlatRowsAverageAsTheWholeRowsWould) {
     struct Case {
         int sw, sh, w, h;
-    } cases[] = {{7, 5, 3, 2}, {1000, 3, 7, 3}, {5, 997, 5, 9}, {13, 13, 13, 13}, {641, 480, 520, 390}};
+    } cases[] = {
+        {7, 5, 3, 2}, {1000, 3, 7, 3}, {5, 997, 5, 9}, {13, 13, 13, 13}, {641, 480, 520, 390}};
     std::mt19937 rnd(7);
     for (const Case& c : cases) {
         BoxScaler whole(c.sw, c.sh, c.w, c.h), sparse(c.sw, c.sh, c.w, c.h);

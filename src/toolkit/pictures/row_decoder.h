@@ -35,8 +35,8 @@ public:
 
 private:
     int sw_, sh_, w_, h_;
-    std::vector<uint32_t> colN_;  // source columns in each target column
-    std::vector<int> colStart_;   // the first source column of each target column, and sw
+    std::vector<uint32_t> colN_; // source columns in each target column
+    std::vector<int> colStart_;  // the first source column of each target column, and sw
     std::vector<uint32_t> rowN_; // source rows in each target row
     std::vector<uint64_t> sums_; // r, g, b for every target pixel
 };
