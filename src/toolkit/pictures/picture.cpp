@@ -10,7 +10,15 @@
 #include <QRegularExpression>
 #include <QSvgRenderer>
 
+#include <atomic>
+#include <cmath>
+#include <cstring>
 #include <map>
+#include <string_view>
+#include <vector>
+
+// The build's drawings of the first frame's assets (CMakeLists.txt).
+extern "C" const unsigned char zolta_prerendered_assets[];
 
 namespace tk {
 
@@ -34,16 +42,62 @@ struct PixelsImpl : Picture::Impl {
     void draw(QPainter& p, const QRectF& r) const override { p.drawImage(r, detail::wrap(s)); }
 };
 
+std::atomic<int> svgUses{0};
+std::atomic<bool> usePrerendered{true};
+
 // An asset is parsed when it is first drawn: most of them (the help panel above all) are not
-// on the first frame.
+// on the first frame, and those that are come drawn already (prerenderedAsset).
 struct Asset {
+    std::string name;
     QByteArray data;
     std::unique_ptr<QSvgRenderer> svg;
     QSvgRenderer& renderer() {
         if (!svg) svg = std::make_unique<QSvgRenderer>(data);
+        ++svgUses;
         return *svg;
     }
 };
+
+// The first frame's assets as the build drew them (tools/prerender-assets.cpp), read in place.
+struct Drawn {
+    std::string_view name;
+    int w, h;              // the device size it was drawn at
+    int left, top, iw, ih; // where its pixels lie against that box: they may spill out
+    const uchar* pixels;
+    QImage whole() const {
+        return QImage(pixels, iw, ih, iw * 4, QImage::Format_ARGB32_Premultiplied);
+    }
+    QImage box() const { // cut to the box
+        return QImage(pixels + (std::size_t(-top) * std::size_t(iw) + std::size_t(-left)) * 4, w, h,
+                      iw * 4, QImage::Format_ARGB32_Premultiplied);
+    }
+};
+
+const Drawn* prerenderedAsset(const std::string& name, int w, int h) {
+    static const std::vector<Drawn> drawn = [] {
+        std::vector<Drawn> all;
+        const uchar* at = zolta_prerendered_assets;
+        for (;;) {
+            uint16_t length;
+            std::memcpy(&length, at, 2);
+            at += 2;
+            if (length == 0) break;
+            const std::string_view n(reinterpret_cast<const char*>(at), length);
+            at += length;
+            at += (4 - reinterpret_cast<uintptr_t>(at) % 4) % 4;
+            int32_t v[6];
+            std::memcpy(v, at, sizeof v);
+            at += sizeof v;
+            all.push_back({n, v[0], v[1], v[2], v[3], v[4], v[5], at});
+            at += std::size_t(v[4]) * std::size_t(v[5]) * 4;
+        }
+        return all;
+    }();
+    if (!usePrerendered) return nullptr;
+    for (const Drawn& d : drawn)
+        if (d.w == w && d.h == h && d.name == name) return &d;
+    return nullptr;
+}
 
 std::shared_ptr<Asset> loadAsset(const std::string& name) {
     static std::map<std::string, std::shared_ptr<Asset>> cache;
@@ -52,6 +106,7 @@ std::shared_ptr<Asset> loadAsset(const std::string& name) {
         QFile f(QString(":/assets/%1").arg(QString::fromStdString(name)));
         if (!f.open(QIODevice::ReadOnly)) return nullptr;
         auto a = std::make_shared<Asset>();
+        a->name = name;
         a->data = f.readAll();
         it = cache.emplace(name, std::move(a)).first;
     }
@@ -61,16 +116,38 @@ std::shared_ptr<Asset> loadAsset(const std::string& name) {
 struct VectorImpl : Picture::Impl {
     std::shared_ptr<Asset> asset;
     QImage render(int rw, int rh, std::string*) const override {
+        if (const Drawn* d = prerenderedAsset(asset->name, rw, rh)) return d->box();
         QImage img(rw, rh, QImage::Format_ARGB32_Premultiplied);
         img.fill(Qt::transparent);
         QPainter p(&img);
         asset->renderer().render(&p, QRectF(0, 0, rw, rh));
         return img;
     }
-    void draw(QPainter& p, const QRectF& r) const override { asset->renderer().render(&p, r); }
+    void draw(QPainter& p, const QRectF& r) const override {
+        // Drawn already when r covers whole device pixels at a size the build drew.
+        const QTransform& t = p.deviceTransform();
+        if (t.type() <= QTransform::TxScale) {
+            const QRectF d = t.mapRect(r);
+            auto whole = [](qreal v) { return std::abs(v - std::round(v)) < 1e-6; };
+            if (whole(d.x()) && whole(d.y()) && whole(d.width()) && whole(d.height())) {
+                const Drawn* drawn = prerenderedAsset(asset->name, int(std::lround(d.width())),
+                                                      int(std::lround(d.height())));
+                if (drawn) {
+                    const qreal sx = t.m11(), sy = t.m22();
+                    return p.drawImage(QRectF(r.x() + drawn->left / sx, r.y() + drawn->top / sy,
+                                              drawn->iw / sx, drawn->ih / sy),
+                                       drawn->whole());
+                }
+            }
+        }
+        asset->renderer().render(&p, r);
+    }
 };
 
 } // namespace
+
+int detail::svgAssetUses() { return svgUses; }
+void detail::usePrerenderedAssets(bool on) { usePrerendered = on; }
 
 int Picture::width() const { return impl_ ? impl_->w : 0; }
 int Picture::height() const { return impl_ ? impl_->h : 0; }
@@ -96,7 +173,14 @@ Picture Picture::asset(const std::string& name, int w, int h) {
     if (at >= 0) {
         static const QRegularExpression hotRe("^hotspot:\\s*([0-9.]+)\\s+([0-9.]+)");
         const auto m = hotRe.match(QString::fromLatin1(impl->asset->data.mid(at, 40)));
-        const QSize vb = impl->asset->renderer().viewBox().size();
+        // The size of its units from the viewBox attribute, so the cursor is not parsed before it
+        // is first shown.
+        static const QRegularExpression boxRe(
+            "viewBox=\"\\s*[-0-9.]+\\s+[-0-9.]+\\s+([0-9.]+)\\s+([0-9.]+)\\s*\"");
+        const auto box = boxRe.match(QString::fromLatin1(impl->asset->data.left(1024)));
+        const QSize vb =
+            box.hasMatch() ? QSize(int(box.captured(1).toDouble()), int(box.captured(2).toDouble()))
+                           : impl->asset->renderer().viewBox().size();
         if (m.hasMatch() && vb.width() > 0 && vb.height() > 0) {
             impl->hotX = int(m.captured(1).toDouble()) * w / vb.width();
             impl->hotY = int(m.captured(2).toDouble()) * h / vb.height();

@@ -34,6 +34,13 @@ private:
     std::shared_ptr<Impl> impl_;
 };
 
+namespace detail {
+// For tests: how often an asset's SVG has been parsed or drawn from its source, and whether the
+// build's drawings of the first frame's assets stand in for it.
+int svgAssetUses();
+void usePrerenderedAssets(bool on);
+} // namespace detail
+
 // Draws the whole picture stretched into the rectangle (x, y, w, h) of dst. Returns false (and
 // an error description) when a file picture cannot be decoded; dst is then left unchanged.
 bool paintPicture(Surface& dst, const Picture& pic, int x, int y, int w, int h,
