@@ -8,6 +8,7 @@
 // box, and drawn straight onto a button it does); then those pixels as premultiplied ARGB words,
 // native order. A zero length ends it. The pixels are what the game's own SVG drawing gives at
 // that device size (toolkit/pictures/picture.cpp).
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -18,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
 
 namespace {
@@ -39,10 +41,18 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s OUTPUT ASSET_FOLDER NAME:W:H...\n", argv[0]);
         return 2;
     }
-    // Drawing needs no screen.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    int qtArgc = 1;
-    QGuiApplication app(qtArgc, argv);
+    // Shapes draw without an application object; words need one, for the fonts (and no screen).
+    std::unique_ptr<QGuiApplication> app;
+    for (int i = 3; i < argc && !app; ++i) {
+        QFile f(
+            QString::fromStdString(std::string(argv[2]) + "/" +
+                                   std::string(argv[i]).substr(0, std::string(argv[i]).find(':'))));
+        if (f.open(QIODevice::ReadOnly) && f.readAll().contains("<text")) {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+            static int qtArgc = 1;
+            app = std::make_unique<QGuiApplication>(qtArgc, argv);
+        }
+    }
     std::ofstream out(argv[1], std::ios::binary | std::ios::trunc);
     for (int i = 3; i < argc; ++i) {
         const std::string entry = argv[i];
