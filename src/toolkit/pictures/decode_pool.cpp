@@ -148,8 +148,10 @@ Picture decodePicture(const Picture& pic, int w, int h, std::string* error, doub
         if (error) *error = "it was asked for at no size";
         return {};
     }
-    Surface s(w, h, 0, ratio);
-    const int dw = s.deviceWidth(), dh = s.deviceHeight();
+    // The surface it ends in is made once the picture is in: it and a photo's large decode
+    // never hold memory at the same time.
+    const Surface scale(1, 1, 0, ratio);
+    const int dw = scale.edge(w), dh = scale.edge(h);
     QImage img;
     std::string why;
     if (!detail::decodesSlowly(pic) || !QCoreApplication::instance()) {
@@ -172,6 +174,7 @@ Picture decodePicture(const Picture& pic, int w, int h, std::string* error, doub
         if (error) *error = why;
         return {};
     }
+    Surface s(w, h, 0, ratio);
     QImage target = detail::wrap(s);
     QPainter p(&target);
     p.drawImage(QRect(0, 0, dw, dh), img);
