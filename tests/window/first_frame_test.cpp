@@ -39,6 +39,7 @@ protected:
 };
 
 TEST_F(FirstFrame, DrawsNoSvgAndLooksAsTheSvgDrawingsDo) {
+    main_.reset(); // the game has one main window at a time
     for (const double ratio : {1.0, 2.0}) {
         tk::setDeviceRatio(ratio);
         const int before = tk::detail::svgAssetUses();
