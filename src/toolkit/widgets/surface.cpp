@@ -79,6 +79,16 @@ void Surface::line(int x1, int y1, int x2, int y2, Color c, bool dotted) {
             lo = std::max(lo, -from), hi = std::min(hi, limit - 1 - from);
         else
             lo = std::max(lo, from - (limit - 1)), hi = std::min(hi, from);
+        if (ratio_ == 1.0) {
+            // A logical pixel is a device pixel: the line's own pixels, written in place. A
+            // slide move draws 242 of these; the runs below cost a call each.
+            const ptrdiff_t unit = across ? 1 : ptrdiff_t(dw_);
+            const ptrdiff_t base = (across ? ptrdiff_t(fixed) * dw_ : fixed) + from * unit;
+            uint32_t* px = px_.data();
+            for (int i = lo; i <= hi; ++i)
+                if (!dotted || i % 6 < 3) px[base + ptrdiff_t(i) * step * unit] = v;
+            return;
+        }
         const int bandLimit = across ? dh_ : dw_;
         const int f0 = lineStart(fixed, bandLimit), f1 = f0 + lw;
         const int s0 = edge(fixed), s1 = edge(fixed + 1); // the line's own logical pixel
