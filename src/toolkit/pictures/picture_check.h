@@ -6,9 +6,12 @@
 // bounded memory. Pure C++: the fuzzer drives it directly.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace tk::piccheck {
 
@@ -60,6 +63,97 @@ public:
     virtual std::size_t read(uint8_t* dst, std::size_t n) = 0;
     // Passes over n bytes, false when the file ends first. A file seeks; the default reads.
     virtual bool skip(uint64_t n);
+};
+
+// Sequential reads through a small buffer; positions count from the start of the file. What
+// is passed over is sought, not read.
+class Bytes {
+public:
+    explicit Bytes(Input& in, std::size_t buffer = 16 * 1024) : in_(in), buf_(buffer) {}
+
+    uint64_t pos() const { return base_ + at_; }
+
+    int get() {
+        if (at_ == end_ && !fill()) return -1;
+        return buf_[at_++];
+    }
+    bool read(uint8_t* dst, std::size_t n) {
+        while (n > 0) {
+            if (at_ == end_ && !fill()) return false;
+            const std::size_t k = std::min(n, end_ - at_);
+            std::memcpy(dst, buf_.data() + at_, k);
+            at_ += k, dst += k, n -= k;
+        }
+        return true;
+    }
+    // Fills dst as far as the file goes; the count read.
+    std::size_t readSome(uint8_t* dst, std::size_t n) {
+        std::size_t done = 0;
+        while (done < n) {
+            if (at_ == end_ && !fill()) break;
+            const std::size_t k = std::min(n - done, end_ - at_);
+            std::memcpy(dst + done, buf_.data() + at_, k);
+            at_ += k, done += k;
+        }
+        return done;
+    }
+    bool skip(uint64_t n) {
+        if (n <= end_ - at_) {
+            at_ += std::size_t(n);
+            return true;
+        }
+        n -= end_ - at_;
+        base_ += end_;
+        at_ = end_ = 0;
+        if (!in_.skip(n)) return false;
+        base_ += n;
+        return true;
+    }
+    // Moves to the next 0xFF byte and takes it. Found; the end of the file; or none before
+    // the position `limit`.
+    enum Search { Found, End, Beyond };
+    Search toNextFF(uint64_t limit) {
+        for (;;) {
+            if (pos() >= limit) return Beyond;
+            if (at_ == end_ && !fill()) return End;
+            const std::size_t span = std::size_t(std::min<uint64_t>(end_ - at_, limit - pos()));
+            const void* ff = std::memchr(buf_.data() + at_, 0xFF, span);
+            if (ff) {
+                at_ = std::size_t(static_cast<const uint8_t*>(ff) - buf_.data()) + 1;
+                return Found;
+            }
+            at_ += span;
+        }
+    }
+
+    // Up to n of the next bytes without taking them.
+    std::size_t peek(uint8_t* dst, std::size_t n) {
+        if (end_ - at_ < n) {
+            std::memmove(buf_.data(), buf_.data() + at_, end_ - at_);
+            base_ += at_, end_ -= at_, at_ = 0;
+            while (end_ < n) {
+                const std::size_t k = in_.read(buf_.data() + end_, buf_.size() - end_);
+                if (k == 0) break;
+                end_ += k;
+            }
+        }
+        n = std::min(n, end_ - at_);
+        std::memcpy(dst, buf_.data() + at_, n);
+        return n;
+    }
+
+private:
+    bool fill() {
+        base_ += end_;
+        at_ = end_ = 0;
+        end_ = in_.read(buf_.data(), buf_.size());
+        return end_ > 0;
+    }
+
+    Input& in_;
+    std::vector<uint8_t> buf_;
+    std::size_t at_ = 0, end_ = 0;
+    uint64_t base_ = 0;
 };
 
 // The most coded bytes a scan over `blocks` blocks of coefficients ss..se can hold: every

@@ -1,6 +1,7 @@
 #include "toolkit/pictures/picture_file.h"
 
 #include "toolkit/pictures/decode_pool.h"
+#include "toolkit/pictures/fd_input.h"
 #include "toolkit/pictures/jpeg_decoder.h"
 #include "toolkit/pictures/picture_check.h"
 #include "toolkit/pictures/picture_impl.h"
@@ -31,33 +32,6 @@ public:
 
 private:
     int fd_;
-};
-
-struct FdInput : piccheck::Input {
-    FdInput(int f, off_t size) : fd(f), end(size) {}
-    int fd;
-    off_t end;
-    int err = 0;
-    bool skip(uint64_t n) override {
-        const off_t at = ::lseek(fd, 0, SEEK_CUR);
-        if (at < 0) return Input::skip(n);
-        const bool within = n <= uint64_t(end - std::min(at, end));
-        if (::lseek(fd, within ? at + off_t(n) : end, SEEK_SET) < 0) {
-            err = errno;
-            return false;
-        }
-        return within;
-    }
-    std::size_t read(uint8_t* dst, std::size_t n) override {
-        for (;;) {
-            const ssize_t k = ::read(fd, dst, n);
-            if (k >= 0) return std::size_t(k);
-            if (errno != EINTR) {
-                err = errno;
-                return 0;
-            }
-        }
-    }
 };
 
 std::string openError(int err) {
@@ -111,7 +85,7 @@ Checked openChecked(const std::filesystem::path& path, Fd& fd, const Checked* kn
         c.facts = known->facts;
         return c;
     }
-    FdInput in(f, st.st_size);
+    detail::FdInput in(f, st.st_size);
     piccheck::Verdict v = piccheck::check(in);
     if (in.err) return c.problem = openError(in.err), c;
     if (!v.ok()) return c.problem = v.problem, c;

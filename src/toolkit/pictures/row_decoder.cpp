@@ -1,10 +1,13 @@
 #include "toolkit/pictures/row_decoder.h"
 
+#include "toolkit/pictures/fd_input.h"
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gif_lib.h>
@@ -16,62 +19,7 @@ const char* const Undecodable = "its picture data is damaged and could not be de
 const char* const NoMemory = "there is not enough memory to decode it";
 constexpr uint32_t White = 0xFFFFFF;
 
-// Buffered reads from a file descriptor; a skip seeks.
-class Reader {
-public:
-    explicit Reader(int fd) : fd_(fd), buf_(64 * 1024) {}
-    bool failed() const { return failed_; }
-    bool read(uint8_t* dst, std::size_t n) {
-        while (n > 0) {
-            if (at_ == end_ && !fill()) return false;
-            const std::size_t k = std::min(n, end_ - at_);
-            std::memcpy(dst, buf_.data() + at_, k);
-            at_ += k, dst += k, n -= k;
-        }
-        return true;
-    }
-    int get() {
-        if (at_ == end_ && !fill()) return -1;
-        return buf_[at_++];
-    }
-    bool skip(uint64_t n) {
-        if (n <= end_ - at_) {
-            at_ += std::size_t(n);
-            return true;
-        }
-        n -= end_ - at_;
-        at_ = end_ = 0;
-        if (::lseek(fd_, off_t(n), SEEK_CUR) < 0) return failed_ = true, false;
-        return true;
-    }
-    // Fills dst as far as the file goes; the count read.
-    std::size_t readSome(uint8_t* dst, std::size_t n) {
-        std::size_t done = 0;
-        while (done < n) {
-            if (at_ == end_ && !fill()) break;
-            const std::size_t k = std::min(n - done, end_ - at_);
-            std::memcpy(dst + done, buf_.data() + at_, k);
-            at_ += k, done += k;
-        }
-        return done;
-    }
-
-private:
-    bool fill() {
-        at_ = end_ = 0;
-        for (;;) {
-            const ssize_t n = ::read(fd_, buf_.data(), buf_.size());
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) failed_ = true;
-            end_ = n > 0 ? std::size_t(n) : 0;
-            return end_ > 0;
-        }
-    }
-    int fd_;
-    std::vector<uint8_t> buf_;
-    std::size_t at_ = 0, end_ = 0;
-    bool failed_ = false;
-};
+using Reader = piccheck::Bytes;
 
 uint16_t le16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 uint32_t le32(const uint8_t* p) {
@@ -458,7 +406,10 @@ QImage decodeRows(int fd, const piccheck::Facts& facts, int w, int h, std::strin
     // Averaged down to at most the size asked for; a smaller picture is smoothed up after.
     const int bw = std::min(w, sw), bh = std::min(h, sh);
     BoxScaler out(sw, sh, bw, bh);
-    Reader in(fd);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return fail(Undecodable);
+    FdInput file(fd, st.st_size);
+    Reader in(file, 64 * 1024);
     bool ok = false;
     if (facts.kind == piccheck::Kind::Bmp) {
         Bmp m;
@@ -467,7 +418,7 @@ QImage decodeRows(int fd, const piccheck::Facts& facts, int w, int h, std::strin
     } else if (facts.kind == piccheck::Kind::Gif) {
         ok = decodeGif(in, out, sw, sh);
     }
-    if (!ok || in.failed()) return fail(Undecodable);
+    if (!ok || file.err) return fail(Undecodable);
     QImage img = out.image();
     if (img.isNull()) return fail(NoMemory);
     if (bw != w || bh != h) img = img.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
