@@ -152,6 +152,21 @@ void Surface::fillRect(int x, int y, int w, int h, Color c) {
     fillDevice(edge(x0), edge(y0), edge(x1), edge(y1), toArgb(c));
 }
 
+// Copies dh rows of dw device pixels from (sx0, sy0) of src to (dx0, dy0) of dst; a copy lower
+// down within one surface goes bottom-up, so the rows it reads are not yet overwritten.
+static void copyRows(Surface& dst, int dx0, int dy0, const Surface& src, int sx0, int sy0, int dw,
+                     int dh) {
+    const int dStride = dst.deviceWidth(), sStride = src.deviceWidth();
+    auto row = [&](int k) {
+        std::memmove(dst.bits() + size_t(dy0 + k) * dStride + dx0,
+                     src.bits() + size_t(sy0 + k) * sStride + sx0, size_t(dw) * 4);
+    };
+    if (&dst == &src && dy0 > sy0)
+        for (int k = dh - 1; k >= 0; --k) row(k);
+    else
+        for (int k = 0; k < dh; ++k) row(k);
+}
+
 void bitBlt(Surface& dst, int dx, int dy, int w, int h, const Surface& src, int sx, int sy) {
     // Clip against the source, then the destination, moving both origins together.
     auto clip = [&](int& d, int& s, int& len, int dLimit, int sLimit) {
@@ -169,17 +184,7 @@ void bitBlt(Surface& dst, int dx, int dy, int w, int h, const Surface& src, int 
     if (const double ratio = dst.ratio(); ratio == src.ratio() && ratio == std::floor(ratio)) {
         // A whole ratio shared by both: every span has the same width, whole rows of pixels.
         const int dx0 = dst.edge(dx), dy0 = dst.edge(dy), sx0 = src.edge(sx), sy0 = src.edge(sy);
-        const int dh = dst.edge(dy + h) - dy0;
-        const size_t bytes = size_t(dst.edge(dx + w) - dx0) * 4;
-        const int dStride = dst.deviceWidth(), sStride = src.deviceWidth();
-        auto row = [&](int k) {
-            std::memmove(dst.bits() + size_t(dy0 + k) * dStride + dx0,
-                         src.bits() + size_t(sy0 + k) * sStride + sx0, bytes);
-        };
-        if (&dst == &src && dy0 > sy0) // overlapping copy within one surface: go bottom-up
-            for (int k = dh - 1; k >= 0; --k) row(k);
-        else
-            for (int k = 0; k < dh; ++k) row(k);
+        copyRows(dst, dx0, dy0, src, sx0, sy0, dst.edge(dx + w) - dx0, dst.edge(dy + h) - dy0);
         return;
     }
     auto map = [](const Surface& d, int dFrom, const Surface& sr, int sFrom, int len) {
@@ -204,16 +209,7 @@ void bitBlt(Surface& dst, int dx, int dy, int w, int h, const Surface& src, int 
     };
     if (shifted(cols) && shifted(rows)) {
         // The same spans on both sides: whole rows of pixels.
-        const int sx0 = cols[0], sy0 = rows[0];
-        const size_t bytes = size_t(dw) * 4;
-        auto row = [&](int r) {
-            std::memmove(dst.bits() + size_t(dy0 + r) * dStride + dx0,
-                         src.bits() + size_t(sy0 + r) * sStride + sx0, bytes);
-        };
-        if (&dst == &src && dy0 > sy0) // overlapping copy within one surface: go bottom-up
-            for (int r = dh - 1; r >= 0; --r) row(r);
-        else
-            for (int r = 0; r < dh; ++r) row(r);
+        copyRows(dst, dx0, dy0, src, cols[0], rows[0], dw, dh);
         return;
     }
     // Read the source first: within one surface the two rectangles may overlap.
