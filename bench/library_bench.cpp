@@ -21,13 +21,12 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <thread>
 #include <vector>
-
-#include <jpeglib.h>
 
 namespace {
 
@@ -63,21 +62,7 @@ void previewDecode(const fs::path& p) {
             break;
         }
     if (at == 0) std::abort();
-    jpeg_decompress_struct d{};
-    jpeg_error_mgr err{};
-    d.err = jpeg_std_error(&err);
-    jpeg_create_decompress(&d);
-    jpeg_mem_src(&d, head.data() + at, static_cast<unsigned long>(head.size() - at));
-    jpeg_read_header(&d, TRUE);
-    jpeg_start_decompress(&d);
-    std::vector<JSAMPLE> row(size_t(d.output_width) * size_t(d.output_components));
-    while (d.output_scanline < d.output_height) {
-        JSAMPROW r = row.data();
-        jpeg_read_scanlines(&d, &r, 1);
-    }
-    benchmark::DoNotOptimize(row.data());
-    jpeg_finish_decompress(&d);
-    jpeg_destroy_decompress(&d);
+    libjpegDecode(head.data() + at, head.size() - at, INT_MAX, INT_MAX); // whole
 }
 
 // The six decodes of a page, all at once.

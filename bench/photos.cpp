@@ -389,22 +389,12 @@ fs::path gif(int w, int h) {
     return path;
 }
 
-int libjpegDecode(const fs::path& p, int min_w, int min_h) {
-    // The whole file in one read, so libjpeg always runs its fast path.
-    const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) std::abort();
-    std::vector<unsigned char> bytes(fs::file_size(p));
-    for (size_t got = 0; got < bytes.size();) {
-        const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
-        if (n <= 0) std::abort();
-        got += size_t(n);
-    }
-    ::close(fd);
+int libjpegDecode(const unsigned char* data, std::size_t size, int min_w, int min_h) {
     jpeg_decompress_struct d{};
     jpeg_error_mgr err{};
     d.err = jpeg_std_error(&err);
     jpeg_create_decompress(&d);
-    jpeg_mem_src(&d, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    jpeg_mem_src(&d, data, static_cast<unsigned long>(size));
     jpeg_read_header(&d, TRUE);
     d.scale_denom = 8;
     for (d.scale_num = 1; d.scale_num < 8; ++d.scale_num) {
@@ -422,6 +412,20 @@ int libjpegDecode(const fs::path& p, int min_w, int min_h) {
     jpeg_finish_decompress(&d);
     jpeg_destroy_decompress(&d);
     return w;
+}
+
+int libjpegDecode(const fs::path& p, int min_w, int min_h) {
+    // The whole file in one read, so libjpeg always runs its fast path.
+    const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) std::abort();
+    std::vector<unsigned char> bytes(fs::file_size(p));
+    for (size_t got = 0; got < bytes.size();) {
+        const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+        if (n <= 0) std::abort();
+        got += size_t(n);
+    }
+    ::close(fd);
+    return libjpegDecode(bytes.data(), bytes.size(), min_w, min_h);
 }
 
 void figure(benchmark::internal::Benchmark* b) {

@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstddef>
 #include <filesystem>
 #include <string>
 
@@ -40,6 +41,8 @@ fs::path gif(int w, int h);
 // in one go first, which keeps libjpeg on its fastest path throughout. Returns the output
 // width.
 int libjpegDecode(const fs::path& p, int min_w = 0, int min_h = 0);
+// The same on bytes in memory; a min past the picture's size decodes it whole.
+int libjpegDecode(const unsigned char* data, std::size_t size, int min_w = 0, int min_h = 0);
 
 using Clock = std::chrono::steady_clock;
 inline double msSince(Clock::time_point t) {
