@@ -1,4 +1,5 @@
 #include "library/givenpic.h"
+#include "toolkit/platform/system.h"
 #include "toolkit/widgets/application.h"
 #include "window/tlmain.h"
 
@@ -7,6 +8,10 @@
 // zolta [PICTURE]
 int main(int argc, char** argv) {
     tk::Application app(argc, argv);
+#ifdef ZOLTA_SYSTEM_INSTALL
+    // Installed for every player: the program folder is not theirs to write.
+    tk::app::setFilesKind(tk::app::FilesKind::PlayerFolder);
+#endif
     const int first = argc > 1 && std::string(argv[1]) == "--" ? 2 : 1; // zolta -- -odd-name.jpg
     setGivenPicture(argc > first ? argv[first] : "");
     tlmain form;

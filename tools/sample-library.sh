@@ -6,6 +6,9 @@
 # The photos come from Debian's mate-backgrounds package (GPL-2+, copyright holders in
 # /usr/share/doc/mate-backgrounds/copyright), installed here when missing.
 #
+# An install for every player has no tools/: the game copies the same photos itself
+# (src/library/samples.cpp, whose list a test holds to this one's).
+#
 # Usage: tools/sample-library.sh DIR
 set -euo pipefail
 

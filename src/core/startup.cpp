@@ -1,5 +1,6 @@
 #include "core/tilemod.h"
 #include "library/givenpic.h"
+#include "library/samples.h"
 #include "toolkit/platform/files.h"
 #include "toolkit/platform/system.h"
 #include "window/tlmain.h"
@@ -18,17 +19,27 @@ void tlmain::Form_Load() {
     t.GridSize = 6;
     for (int i = 1; i < TraySlots; ++i) tlpcs.load(i);
 
-    const std::string folder = tk::app::path().native();
+    const bool playerFolder = tk::app::filesKind() == tk::app::FilesKind::PlayerFolder;
+    const std::string folder = tk::app::filesFolder().native();
+    std::error_code ec;
+    // The player's data folder is made at the first start, with the player's own permissions.
+    if (playerFolder && !std::filesystem::is_directory(folder, ec)) {
+        std::filesystem::create_directories(folder, ec);
+        if (ec)
+            tk::app::fatal("Zolta cannot create its folder for your files\n" + folder + "\n\n" +
+                           ec.message() + ".\n\nThe game needs a folder it can write to.");
+    }
     t.SavePath = folder + "/zolta.pzl";
     tk::removeStaleTemporaries(t.SavePath); // past the instance check no other copy saves here
     t.LibPath = folder + "/lib";
     // Any name there, even a plain file, counts as the library and is left alone.
-    std::error_code ec;
     if (!std::filesystem::exists(std::filesystem::symlink_status(t.LibPath, ec))) {
         std::filesystem::create_directory(t.LibPath, ec);
         if (ec)
             tk::app::fatal("Zolta cannot create its picture library folder\n" + t.LibPath + "\n\n" +
                            ec.message() + ".\n\nThe game needs a folder it can write to.");
+        // Only a new library gets them: one the player emptied stays empty.
+        if (playerFolder) copySamplePictures(t.LibPath);
     }
 
     t.GameType = 'S';

@@ -1,9 +1,14 @@
+#include "library/samples.h"
 #include "support/game.h"
 #include "toolkit/platform/system.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <iterator>
+#include <regex>
+#include <sstream>
 
 namespace {
 
@@ -84,6 +89,94 @@ TEST_F(StartupFolder, LibraryThatCannotBeCreatedEndsWithAMessage) {
     ASSERT_EQ(dialogs().shown.size(), 1u);
     EXPECT_EQ(dialogs().shown[0].style, 16);
     EXPECT_NE(dialogs().shown[0].text.find("library"), std::string::npos);
+}
+
+// Installed for every player: the files go to the player's data folder, not the program's.
+class PlayerFolderStart : public StartupFolder {
+protected:
+    void SetUp() override {
+        StartupFolder::SetUp();
+        fs::create_directories(program());
+        fs::create_directories(photos());
+        tk::app::setPath(program());
+        tk::app::setFilesKind(tk::app::FilesKind::PlayerFolder, data());
+        sampleSource() = photos();
+        std::ofstream(photos() / "Aqua.jpg") << "aqua";
+        std::ofstream(photos() / "Storm.jpg") << "storm";
+        std::ofstream(photos() / "Unlisted.jpg") << "not one of the samples";
+    }
+    void TearDown() override {
+        tk::app::setFilesKind(tk::app::FilesKind::ProgramFolder);
+        sampleSource() = "/usr/share/backgrounds/mate/nature";
+        StartupFolder::TearDown();
+    }
+    fs::path program() const { return dir.path() / "usr/games"; }
+    fs::path photos() const { return dir.path() / "photos"; }
+    fs::path data() const { return dir.path() / "home/.local/share/zolta"; }
+    static std::string text(const fs::path& p) {
+        std::ostringstream s;
+        s << std::ifstream(p).rdbuf();
+        return s.str();
+    }
+};
+
+TEST_F(PlayerFolderStart, FirstStartMakesTheFolderWithTheSamplePhotos) {
+    tlmain f;
+    f.load();
+    EXPECT_EQ(tilemod.SavePath, (data() / "zolta.pzl").native());
+    EXPECT_EQ(tilemod.LibPath, (data() / "lib").native());
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(data() / "lib")) {
+        names.push_back(e.path().filename());
+        EXPECT_FALSE(e.is_symlink()) << e.path() << " is a link, not a copy";
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"TL_Aqua.jpg", "TL_Storm.jpg"}));
+    EXPECT_EQ(text(data() / "lib/TL_Storm.jpg"), "storm");
+    EXPECT_TRUE(fs::is_empty(program())) << "the program folder was written";
+    EXPECT_TRUE(dialogs().shown.empty());
+}
+
+TEST_F(PlayerFolderStart, AnEmptiedLibraryIsNotFilledAgain) {
+    {
+        tlmain f;
+        f.load();
+    }
+    for (const auto& e : fs::directory_iterator(data() / "lib")) fs::remove(e.path());
+    tlmain again;
+    again.load();
+    EXPECT_TRUE(fs::is_empty(data() / "lib"));
+}
+
+TEST_F(PlayerFolderStart, ProgramFolderKindGetsNoPhotos) {
+    tk::app::setFilesKind(tk::app::FilesKind::ProgramFolder);
+    tlmain f;
+    f.load();
+    EXPECT_EQ(tilemod.LibPath, (program() / "lib").native());
+    EXPECT_TRUE(fs::is_empty(program() / "lib"));
+    EXPECT_FALSE(fs::exists(data()));
+}
+
+TEST_F(PlayerFolderStart, DataFolderThatCannotBeMadeEndsWithAMessage) {
+    tk::app::setFilesKind(tk::app::FilesKind::PlayerFolder, "/proc/zolta-no-such-home/zolta");
+    tlmain f;
+    EXPECT_THROW(f.load(), ProgramEnded);
+    ASSERT_EQ(dialogs().shown.size(), 1u);
+    EXPECT_NE(dialogs().shown[0].text.find("/proc/zolta-no-such-home/zolta"), std::string::npos);
+}
+
+// The build tree's script and the game give a new player the same photos.
+TEST(SamplePhotos, AreTheOnesTheSampleScriptCopies) {
+    std::ifstream script(fs::path(ZOLTA_FIXTURES) / "../../tools/sample-library.sh");
+    std::ostringstream all;
+    all << script.rdbuf();
+    const std::string text = all.str();
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(text, m, std::regex(R"(\nphotos=\(([^)]*)\))")));
+    std::istringstream words(m[1].str());
+    std::vector<std::string> listed{std::istream_iterator<std::string>(words), {}};
+    EXPECT_EQ(listed, samplePhotos());
+    ASSERT_TRUE(std::regex_search(text, std::regex("\nsrc=" + sampleSource().native() + "\n")));
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The install a player makes with --prefix ~/.local: a program folder the game writes its library
 # into, started through the launcher link; the menu files; a second install that keeps the
-# player's library; and the uninstall from the manifest, which leaves that library alone.
+# player's library; and the uninstall from the manifest, which leaves that library alone. An
+# install outside the installer's home warns that players may not be able to save there.
 set -euo pipefail
 build=$(dirname "$ZOLTA_BINARY")
 dir=$(mktemp -d)
@@ -12,14 +13,16 @@ id=org.pebblewick.Zolta
 fail() { echo "install: $*"; exit 1; }
 
 # A component of its own writes its own manifest, so a developer's install_manifest.txt stays.
-install_game() {
-    cmake --install "$build" --component Unspecified --prefix "$prefix" >"$dir/install.log" 2>&1 ||
-        { cat "$dir/install.log"; fail "cmake --install failed"; }
+install_game() { # [PREFIX]
+    HOME="$dir/home" cmake --install "$build" --component Unspecified --prefix "${1:-$prefix}" \
+        >"$dir/install.log" 2>&1 || { cat "$dir/install.log"; fail "cmake --install failed"; }
 }
 manifest="$build/install_manifest_Unspecified.txt"
 install_game
 
 [[ -x "$folder/zolta" && ! -L "$folder/zolta" ]] || fail "no program in $folder"
+! grep -q ZOLTA_SYSTEM_INSTALL "$dir/install.log" || fail "an install into the home warned"
+[[ ! -e "$prefix/games" && ! -e "$prefix/share/doc" ]] || fail "the package's files came along"
 if [[ -d /usr/share/backgrounds/mate/nature ]]; then
     compgen -G "$folder/lib/TL_*.jpg" >/dev/null || fail "no sample pictures on the first install"
 fi
@@ -53,6 +56,12 @@ printf 'saved' >"$folder/zolta.pzl"
 install_game
 [[ $(ls "$folder/lib") == TL_mine.gif ]] || fail "a new install changed the library: $(ls "$folder/lib")"
 [[ $(cat "$folder/zolta.pzl") == saved ]] || fail "a new install changed the saved puzzle"
+
+install_game "$dir/opt"
+grep -q "players.*will not be able to save.*-DZOLTA_SYSTEM_INSTALL=ON" <(tr -s ' \n' ' ' <"$dir/install.log") ||
+    fail "an install outside the home did not warn: $(cat "$dir/install.log")"
+rm -rf "$dir/opt"
+install_game
 
 xargs -d '\n' rm -f -- <"$manifest"
 left=$(cd "$prefix" && find . ! -type d | sort | tr '\n' ' ')

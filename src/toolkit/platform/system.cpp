@@ -1,5 +1,6 @@
 #include "toolkit/platform/system.h"
 
+#include "toolkit/platform/datafolder.h"
 #include "toolkit/platform/instance.h"
 #include "toolkit/widgets/dialogs.h"
 
@@ -27,6 +28,8 @@ bool instant = false;
 int64_t virtualNow = 0;
 int blockDepth = 0;
 std::filesystem::path programFolder;
+app::FilesKind kindOfFiles = app::FilesKind::ProgramFolder;
+std::filesystem::path playerFolder;
 std::function<void(int)> endHook;
 
 } // namespace
@@ -107,6 +110,22 @@ std::filesystem::path path() {
 }
 
 void setPath(const std::filesystem::path& folder) { programFolder = folder; }
+
+void setFilesKind(FilesKind kind, const std::filesystem::path& folder) {
+    kindOfFiles = kind;
+    playerFolder = folder;
+}
+
+FilesKind filesKind() { return kindOfFiles; }
+
+std::filesystem::path filesFolder() {
+    if (kindOfFiles == FilesKind::ProgramFolder) return path();
+    if (playerFolder.empty()) playerFolder = playerDataFolder();
+    if (playerFolder.empty())
+        fatal("Zolta cannot find your home folder: neither HOME nor your user's entry names "
+              "one.\n\nThe game keeps your picture library and saved puzzle there.");
+    return playerFolder;
+}
 
 void setEndHook(std::function<void(int)> hook) { endHook = std::move(hook); }
 

@@ -43,6 +43,14 @@ namespace app {
 std::filesystem::path path(); // the program's folder
 void setPath(const std::filesystem::path& folder);
 
+// The folder of the player's library and saved puzzle: the program folder, unless the build
+// made an install for every player (main says so at start): then the player's own data folder,
+// which tests may set.
+enum class FilesKind { ProgramFolder, PlayerFolder };
+void setFilesKind(FilesKind kind, const std::filesystem::path& playerFolder = {});
+FilesKind filesKind();
+std::filesystem::path filesFolder();
+
 // True when another running copy holds the program folder's instance lock. The lock dies with
 // its process, so a copy killed outright never blocks the next start; an ordinary end removes
 // it (toolkit/platform/instance.h has the rest).
