@@ -125,7 +125,7 @@ void tlmain::carryFrom(rules::Place from) {
         tk::BitBlt(tlrz, t.FoundX, t.FoundY, t.TileW, t.TileH, tlblank, 0, 0);
     } else {
         const TileRec& piece = rules::at(t, from);
-        tk::BitBlt(tldrag, 0, 0, t.TileW, t.TileH, tlrz_s, piece.SrcX, piece.SrcY);
+        tk::BitBlt(tldrag, 0, 0, t.TileW + 1, t.TileH + 1, tlrz_s, piece.SrcX, piece.SrcY);
         tldrag.outline(0, 0, t.TileW, t.TileH, t.GridColor);
         tlpcs(from.index).clearPicture();
         frameSlot(from.index);

@@ -29,7 +29,7 @@ void tlmain::Form_RatioChange() {
         if (blank)
             tk::BitBlt(tlrz, t.FoundX, t.FoundY, t.TileW, t.TileH, tlblank, 0, 0);
         else
-            tk::BitBlt(tlrz, t.FoundX, t.FoundY, t.TileW, t.TileH, tlrz_s, r.SrcX, r.SrcY);
+            tk::BitBlt(tlrz, t.FoundX, t.FoundY, t.TileW + 1, t.TileH + 1, tlrz_s, r.SrcX, r.SrcY);
     }
     if (t.GameType == 'D') {
         for (int i = 0; i < t.GridSize && i < TraySlots; ++i) {
