@@ -16,7 +16,8 @@ png_size() {
 for scale in 2:1612x1212 1.5:1209x909 1:806x606; do
     factor=${scale%%:*} want=${scale#*:}
     shotfile="$E2E_TMP/shot-$factor.png"
-    QT_SCALE_FACTOR=$factor drive <<EOF
+    # A screen as large as a 2 x laptop's: the offscreen one (800 x 600) fits no window above 1.
+    QT_SCALE_FACTOR=$factor drive --screen 1366x768 <<EOF
 file "$ZOLTA_FIXTURES/pictures/quad.jpg"
 click cb_new
 shot tlmain "$shotfile"
