@@ -38,7 +38,6 @@ void zoomTo(double wanted) {
 bool tlmain::centredInAvailableArea() { return shrunkToFit; }
 
 void tlmain::startZoom() {
-    tk::removeStaleTemporaries(settingsPath());
     const zoomsteps::Remembered r = remembered();
     zoomTo(r.screen ? tk::zoom::screenRatio() : r.zoom);
 }
@@ -58,5 +57,6 @@ void tlmain::zoomKey(int direction) {
     zoomTo(r.screen ? tk::zoom::screenRatio() : r.zoom);
     // Kept for the next start; a file that cannot be written costs only that.
     const std::string text = zoomsteps::settingsText(r);
+    tk::removeStaleTemporaries(settingsPath()); // a write killed before this one left them
     (void)tk::writeFileAtomic(settingsPath(), std::vector<uint8_t>(text.begin(), text.end()));
 }

@@ -573,8 +573,8 @@ done
 [[ $(wc -w <<<"$across") -ge 2 && $(wc -w <<<"$down") -ge 2 ]] ||
     fail "at scale 1.5 the board shows no grid lines (across: $across, down: $down)"
 
-# ---- 10. pieces exact at fractional scales: a photo shown whole, then scrambled as 6 x 6 and
-# 7 x 7 at 1.25 and 1.5; every piece must show its home place's very device pixels.
+# ---- 10. pieces exact at every scale: a photo shown whole, then scrambled as 6 x 6 and
+# 7 x 7 at 1.25, 1.5 and 2; every piece must show its home place's very device pixels.
 scramble_and_shoot() { # SCALE GRID: the whole picture and the board in play, shot by the driver
     local scale=$1 grid=$2 name="10-pieces-$1-$2" size=""
     [[ $grid == 6 ]] || size="click cb_resize
@@ -608,7 +608,7 @@ SCRIPT
 }
 ladybird=/usr/share/backgrounds/mate/nature/LadyBird.jpg
 [[ -f $ladybird ]] || ladybird=$photo
-for scale in 1.25 1.5; do
+for scale in 1.25 1.5 2; do
     for grid in 6 7; do scramble_and_shoot "$scale" "$grid"; done
 done
 
