@@ -7,8 +7,10 @@
 # thumbnails that never come, and exits. At each step the window is photographed and, where
 # the two must agree, compared with what the scripted driver shows of the same state. Last,
 # short runs on a second, large screen at scale 2 and 1.5 check the window's device size, that
-# the board is sharp and that its grid lines keep one width there. The pictures stay in OUT for
-# a reviewer.
+# the board is sharp and that its grid lines keep one width there, and that every piece of a
+# scrambled photo shows its home's very device pixels at 1.25, 1.5 and 2; a 1 x screen of
+# 2560 x 1440 is zoomed by the game's own keys (and clicked at 1.5), and a 1024 x 768 screen at
+# scale 2 must hold the whole window. The pictures stay in OUT for a reviewer.
 #
 #   tests/display/real_display.sh [BUILD_DIR [OUT]]
 #
