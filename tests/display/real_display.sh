@@ -627,8 +627,12 @@ zoom_run() { # NAME: the driver on the wide screen, the script on standard input
 }
 DISPLAY=$wide_display "$driver_bin" --display --dir "$tmp/zoom" >"$tmp/zoom.out" \
     2>"$tmp/zoom.err" <<SCRIPT &
-file "$dim"
+file "$ladybird"
 click cb_new
+key Ctrl+=
+key Ctrl+=
+shot tlmain "$out/11-zoom-whole-1.5.png"
+key Ctrl+0
 click cb_scramble
 shot tlmain "$out/11-zoom-1.png"
 key Ctrl+=
@@ -672,6 +676,13 @@ for want in 1:806x606 1.25:1008x758 1.5:1209x909 back:806x606 out:806x606; do
     size=$(identify -format '%wx%h' "$out/11-zoom-${want%%:*}.png")
     [[ $size == "${want#*:}" ]] || fail "zoom ${want%%:*}: the window is $size, not ${want#*:}"
 done
+# The pieces drawn again at 1.5 are the very pixels of the picture shown whole at 1.5.
+convert "$out/11-zoom-whole-1.5.png" -depth 8 "ppm:$tmp/whole.ppm"
+convert "$out/11-zoom-1.5.png" -depth 8 "ppm:$tmp/played.ppm"
+# shellcheck disable=SC2046 # the homes are words
+result=$(python3 "$here/pieces_exact.py" "$tmp/whole.ppm" "$tmp/played.ppm" 1.5 "$GX" "$GY" \
+    "$ztw" "$zth" "$zgrid" "$zblank" $(sed -n 's/^Board=//p' "$tmp/zoom.out" | head -1)) ||
+    fail "after zooming a puzzle in play to 1.5: $result"
 # The puzzle in play went on through the zooms: only the click's slide changed it.
 mapfile -t boards < <(grep '^Board=' "$tmp/zoom.out")
 [[ ${#boards[@]} == 2 ]] || fail "the zoom run printed ${#boards[@]} boards"
@@ -688,7 +699,8 @@ shot tlmain "$out/11-zoom-restart.png"
 SCRIPT
 size=$(identify -format '%wx%h' "$out/11-zoom-restart.png")
 [[ $size == 1008x758 ]] || fail "after a restart the zoomed window is $size, not 1008x758"
-note "  11-zoom: 806x606, 1008x758, 1209x909, back to 806x606, out stops there; kept: $size"
+note "  11-zoom: 806x606, 1008x758, 1209x909, back to 806x606, out stops there; kept: $size;" \
+    "zoomed in play: $result"
 
 # ---- 12. a small screen at scale 2: 1024 x 768 (the first X server) with QT_SCALE_FACTOR=2,
 # where the window at 2 would be 1612 x 1212. The whole window must be on the screen.
