@@ -596,7 +596,7 @@ shot tlmain "$out/$name-played.png"
 state
 SCRIPT
         fail "the driver at $scale ($grid x $grid) ended badly: $(tail -3 "$tmp/$name.err")"
-    local GX GY v tw th blank homes
+    local GX GY tw th blank homes
     read -r _ GX GY _ < <(grep '^tlrz ' "$tmp/$name.out")
     v() { sed -n "s/^$1=//p" "$tmp/$name.out"; }
     tw=$(v TileW) th=$(v TileH) blank=$(v BlankPos) homes=$(v Board)
