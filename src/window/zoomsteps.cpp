@@ -6,30 +6,35 @@
 
 namespace zoomsteps {
 
-int deviceSide(int px, double z) { return int(std::floor(double(px) * z + 0.5)); }
+namespace {
+// A ratio read back from the platform may be a step give or take the last bit.
+constexpr double Near = 1e-6;
+} // namespace
+
+int deviceSide(int px, double z) { return int(std::floor(double(px) * z + 0.5 + Near)); }
 
 bool fits(double z, int w, int h) {
     return deviceSide(WindowW, z) <= w && deviceSide(WindowH, z) <= h;
 }
 
 double settle(double wanted, int w, int h) {
-    if (wanted >= 1 && fits(wanted, w, h)) return wanted;
+    if (wanted >= 1 - Near && fits(wanted, w, h)) return wanted;
     double best = 1;
     for (double s : Steps)
-        if (s <= wanted && fits(s, w, h)) best = s;
+        if (s <= wanted + Near && fits(s, w, h)) best = s;
     return best;
 }
 
 double zoomIn(double z, int w, int h) {
     for (double s : Steps)
-        if (s > z) return fits(s, w, h) ? s : z;
+        if (s > z + Near) return fits(s, w, h) ? s : z;
     return z;
 }
 
 double zoomOut(double z, int w, int h) {
     double below = z;
     for (double s : Steps)
-        if (s < z) below = s;
+        if (s < z - Near) below = s;
     return below < z ? settle(below, w, h) : z;
 }
 

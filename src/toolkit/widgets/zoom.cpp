@@ -8,6 +8,8 @@
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
+
+#include <cmath>
 #include <private/qhighdpiscaling_p.h>
 #include <qpa/qplatformscreen.h>
 
@@ -20,6 +22,7 @@ double ownRatio = 0;
 // Device pixels to the pixel at a screen factor of 1: the global scale factor times the
 // platform's own ratio. Qt keeps it private, so it is measured once.
 double unitRatio = 0;
+double chosen = 0; // the ratio last asked for, which the platform may give back a bit off
 
 void sendScreenChange(QWidget* w) {
     QEvent e(QEvent::ScreenChangeInternal);
@@ -35,7 +38,10 @@ double screenRatio() {
     return ownRatio;
 }
 
-double ratio() { return screen() ? screen()->devicePixelRatio() : 1.0; }
+double ratio() {
+    if (chosen > 0) return chosen;
+    return screen() ? screen()->devicePixelRatio() : 1.0;
+}
 
 static QSize available() {
     // A pretended screen is as large at the screen's own ratio.
@@ -52,7 +58,8 @@ void setRatio(double r) {
     QScreen* s = screen();
     if (!s || r <= 0) return;
     screenRatio();
-    if (r == ratio()) return;
+    if (std::abs(r - ratio()) < 1e-9) return;
+    chosen = r;
     if (unitRatio == 0) {
         // A factor of 1 would leave the platform's own in force until another was set.
         QHighDpiScaling::setScreenFactor(s, 2.0);
