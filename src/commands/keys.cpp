@@ -37,6 +37,17 @@ const Shortcut shortcuts[] = {
     {'Q', Ctrl, &tlmain::cb_exit},
 };
 
+// Ctrl with =, + or keypad + zooms in (+1), with - or keypad - out (-1), with 0 or keypad 0 back
+// to the screen's own ratio.
+constexpr int NoZoom = 2;
+int zoomDirection(int key, int shift) {
+    if (shift == Ctrl && (key == tk::KeyOemPlus || key == tk::KeyAdd)) return 1;
+    if (shift == (Ctrl | tk::ShiftKey) && key == tk::KeyOemPlus) return 1;
+    if (shift == Ctrl && (key == tk::KeyOemMinus || key == tk::KeySubtract)) return -1;
+    if (shift == Ctrl && (key == '0' || key == tk::KeyNumpad0)) return 0;
+    return NoZoom;
+}
+
 bool isArrow(int key) {
     return key == tk::KeyLeft || key == tk::KeyRight || key == tk::KeyUp || key == tk::KeyDown;
 }
@@ -81,7 +92,8 @@ bool tlmain::Form_KeyDown(int keyCode, int shift) {
         (keyCode == 'Z' && shift == (Ctrl | tk::ShiftKey)) || (keyCode == 'Y' && shift == Ctrl);
     const bool step = keyCode == 'H' && shift == 0;
     const bool arrow = isArrow(keyCode) && shift == 0;
-    if (!shortcut && !undo && !redo && !step && !arrow) return false;
+    const int zoom = zoomDirection(keyCode, shift);
+    if (!shortcut && !undo && !redo && !step && !arrow && zoom == NoZoom) return false;
     if (!idle()) return true;
 
     if (shortcut) {
@@ -93,6 +105,8 @@ bool tlmain::Form_KeyDown(int keyCode, int shift) {
         redoMove();
     } else if (step) {
         solveStep();
+    } else if (zoom != NoZoom) {
+        zoomKey(zoom);
     } else {
         keyArrow(keyCode);
     }
@@ -125,7 +139,7 @@ void tlmain::carryFrom(rules::Place from) {
         tk::BitBlt(tlrz, t.FoundX, t.FoundY, t.TileW, t.TileH, tlblank, 0, 0);
     } else {
         const TileRec& piece = rules::at(t, from);
-        tk::BitBlt(tldrag, 0, 0, t.TileW, t.TileH, tlrz_s, piece.SrcX, piece.SrcY);
+        tk::BitBlt(tldrag, 0, 0, t.TileW + 1, t.TileH + 1, tlrz_s, piece.SrcX, piece.SrcY);
         tldrag.outline(0, 0, t.TileW, t.TileH, t.GridColor);
         tlpcs(from.index).clearPicture();
         frameSlot(from.index);

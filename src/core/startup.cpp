@@ -57,4 +57,5 @@ void tlmain::Form_Load() {
     fr_cmd.setTop(0);
     hlpdoc.print("");
     hlpdoc.print("Click Here To Close Help");
+    startZoom();
 }

@@ -30,6 +30,11 @@ enum KeyCode : int {
     KeyRight = 39,
     KeyDown = 40,
     KeyF1 = 112,
+    KeyNumpad0 = 96,
+    KeyAdd = 107,      // keypad +
+    KeySubtract = 109, // keypad -
+    KeyOemPlus = 187,  // the = and + key
+    KeyOemMinus = 189, // the - key
 };
 enum ShiftMask : int { ShiftKey = 1, CtrlKey = 2, AltKey = 4 };
 

@@ -45,7 +45,7 @@ void paintDrop(tlmain& f, const rules::Change& c) {
     case Where::Nowhere:
         if (fromBoard) {
             f.Find_XY(s);
-            tk::BitBlt(f.tlrz, t.FoundX, t.FoundY, t.TileW, t.TileH, f.tldrag, 0, 0);
+            tk::BitBlt(f.tlrz, t.FoundX, t.FoundY, t.TileW + 1, t.TileH + 1, f.tldrag, 0, 0);
             f.DrawLines();
         } else {
             f.tlpcs(s).setPictureFromImage(f.tldrag);
@@ -106,7 +106,7 @@ void tlmain::paintPickUp(rules::Place from, float x, float y) {
         const TileRec& piece = rules::at(t, from);
         tk::PictureBox& slot = tlpcs(from.index);
         tldrag.move(slot.left() + x, slot.top() + y);
-        tk::BitBlt(tldrag, 0, 0, t.TileW, t.TileH, tlrz_s, piece.SrcX, piece.SrcY);
+        tk::BitBlt(tldrag, 0, 0, t.TileW + 1, t.TileH + 1, tlrz_s, piece.SrcX, piece.SrcY);
         tldrag.outline(0, 0, t.TileW, t.TileH, t.GridColor);
         slot.clearPicture();
         frameSlot(from.index);
@@ -128,7 +128,8 @@ void tlmain::paintCells() {
             drawBlankInto(*this, p);
         } else {
             Find_XY(p);
-            tk::BitBlt(tlrz, t.FoundX, t.FoundY, t.TileW, t.TileH, tlrz_s, r.SrcX, r.SrcY);
+            // One wider: the next cell, drawn later, or the grid covers the extra.
+            tk::BitBlt(tlrz, t.FoundX, t.FoundY, t.TileW + 1, t.TileH + 1, tlrz_s, r.SrcX, r.SrcY);
         }
     }
 }

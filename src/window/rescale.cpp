@@ -8,8 +8,13 @@
 void tlmain::Form_RatioChange() {
     auto& t = tilemod;
     if (t.PicPath.empty()) return;
-    // Decoded again at the new size; a file gone meanwhile leaves the stretched copy.
-    const tk::Picture pic = tk::openPictureFile(t.PicPath, nullptr);
+    // Decoded again at the new size, on a worker while the window is painted (a zoom key brings
+    // this, and a large photo takes a while); a file gone meanwhile leaves the stretched copy.
+    const tk::Picture file = tk::openPictureFile(t.PicPath, nullptr);
+    const tk::Picture pic = file.empty()
+                                ? file
+                                : tk::decodePicture(file, int(tlrz_s.width()), int(tlrz_s.height()),
+                                                    nullptr, tlrz_s.deviceRatio());
     if (!pic.empty()) tlrz_s.paintPicture(pic, 0, 0, tlrz_s.width(), tlrz_s.height());
 
     if (!t.PuzzleOn) {
@@ -29,7 +34,7 @@ void tlmain::Form_RatioChange() {
         if (blank)
             tk::BitBlt(tlrz, t.FoundX, t.FoundY, t.TileW, t.TileH, tlblank, 0, 0);
         else
-            tk::BitBlt(tlrz, t.FoundX, t.FoundY, t.TileW, t.TileH, tlrz_s, r.SrcX, r.SrcY);
+            tk::BitBlt(tlrz, t.FoundX, t.FoundY, t.TileW + 1, t.TileH + 1, tlrz_s, r.SrcX, r.SrcY);
     }
     if (t.GameType == 'D') {
         for (int i = 0; i < t.GridSize && i < TraySlots; ++i) {

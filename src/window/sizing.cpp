@@ -17,8 +17,16 @@ void tlmain::FrmRzMove() {
             drawTraySlot(i);
         }
     }
-    const int sw = tk::roundEven(tk::Screen::width()), sh = tk::roundEven(tk::Screen::height());
     const int ww = tk::roundEven(width()), wh = tk::roundEven(height());
+    if (centredInAvailableArea()) {
+        const int al = tk::roundEven(tk::Screen::availableLeft());
+        const int at = tk::roundEven(tk::Screen::availableTop());
+        const int aw = tk::roundEven(tk::Screen::availableWidth());
+        const int ah = tk::roundEven(tk::Screen::availableHeight());
+        move(float(al + aw / 2 - ww / 2), float(at + ah / 2 - wh / 2));
+        return;
+    }
+    const int sw = tk::roundEven(tk::Screen::width()), sh = tk::roundEven(tk::Screen::height());
     move(float(sw / 2 - ww / 2), float(sh / 2 - wh / 2));
 }
 

@@ -132,6 +132,15 @@ public:
     void carryFrom(rules::Place from);
     bool idle() const;
 
+    // The game's own zoom (window/zoom.cpp): startZoom draws the game at the remembered zoom,
+    // or the screen's own ratio, as the window is first laid out; zoomKey steps in (+1), out
+    // (-1) or back to the screen's ratio (0) and remembers it.
+    void startZoom();
+    void zoomKey(int direction);
+    // Whether the window is centred within the screen's available area: only when it was drawn
+    // smaller than asked, to fit.
+    static bool centredInAvailableArea();
+
 private:
     // The command bar, the board and (drag type) the grid size's tray slots, shown or hidden
     // together while the help panel or the full image stands in their place.

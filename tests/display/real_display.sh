@@ -7,8 +7,10 @@
 # thumbnails that never come, and exits. At each step the window is photographed and, where
 # the two must agree, compared with what the scripted driver shows of the same state. Last,
 # short runs on a second, large screen at scale 2 and 1.5 check the window's device size, that
-# the board is sharp and that its grid lines keep one width there. The pictures stay in OUT for
-# a reviewer.
+# the board is sharp and that its grid lines keep one width there, and that every piece of a
+# scrambled photo shows its home's very device pixels at 1.25, 1.5 and 2; a 1 x screen of
+# 2560 x 1440 is zoomed by the game's own keys (and clicked at 1.5), and a 1024 x 768 screen at
+# scale 2 must hold the whole window. The pictures stay in OUT for a reviewer.
 #
 #   tests/display/real_display.sh [BUILD_DIR [OUT]]
 #
@@ -572,5 +574,158 @@ for run in $across $down; do
 done
 [[ $(wc -w <<<"$across") -ge 2 && $(wc -w <<<"$down") -ge 2 ]] ||
     fail "at scale 1.5 the board shows no grid lines (across: $across, down: $down)"
+
+# ---- 10. pieces exact at every scale: a photo shown whole, then scrambled as 6 x 6 and
+# 7 x 7 at 1.25, 1.5 and 2; every piece must show its home place's very device pixels.
+scramble_and_shoot() { # SCALE GRID: the whole picture and the board in play, shot by the driver
+    local scale=$1 grid=$2 name="10-pieces-$1-$2" size=""
+    [[ $grid == 6 ]] || size="click cb_resize
+click rzfrm.szopt($((grid - 2)))
+click rzfrm.cb_ok"
+    DISPLAY=$hidpi_display QT_SCALE_FACTOR=$scale "$driver_bin" --display \
+        --dir "$tmp/pieces-$scale-$grid" >"$tmp/$name.out" 2>"$tmp/$name.err" <<SCRIPT ||
+file "$ladybird"
+click cb_new
+$size
+file "$ladybird"
+click cb_new
+geometry tlrz
+shot tlmain "$out/$name-whole.png"
+click cb_scramble
+shot tlmain "$out/$name-played.png"
+state
+SCRIPT
+        fail "the driver at $scale ($grid x $grid) ended badly: $(tail -3 "$tmp/$name.err")"
+    local GX GY tw th blank homes
+    read -r _ GX GY _ < <(grep '^tlrz ' "$tmp/$name.out")
+    v() { sed -n "s/^$1=//p" "$tmp/$name.out"; }
+    tw=$(v TileW) th=$(v TileH) blank=$(v BlankPos) homes=$(v Board)
+    convert "$out/$name-whole.png" -depth 8 "ppm:$tmp/whole.ppm"
+    convert "$out/$name-played.png" -depth 8 "ppm:$tmp/played.ppm"
+    # shellcheck disable=SC2086 # the homes are words
+    result=$(python3 "$here/pieces_exact.py" "$tmp/whole.ppm" "$tmp/played.ppm" "$scale" \
+        "$GX" "$GY" "$tw" "$th" "$grid" "$blank" $homes) ||
+        fail "at scale $scale, $grid x $grid: $result"
+    note "  $name: $result"
+}
+ladybird=/usr/share/backgrounds/mate/nature/LadyBird.jpg
+[[ -f $ladybird ]] || ladybird=$photo
+for scale in 1.25 1.5 2; do
+    for grid in 6 7; do scramble_and_shoot "$scale" "$grid"; done
+done
+
+# ---- 11. the game's own zoom on a 1 x screen of 2560 x 1440: Ctrl+= steps 1 -> 1.25 -> 1.5, the
+# window's device size follows, a puzzle in play goes on as it was, Ctrl+0 goes back, zooming
+# out stops at 1, and the zoom is kept for the next start.
+Xvfb -displayfd 3 -screen 0 2560x1440x24 -nolisten tcp 3>"$tmp/xdisplay3" 2>"$tmp/xvfb3.log" &
+pids+=($!)
+wait_for 20 test -s "$tmp/xdisplay3" || fail "the 2560 x 1440 Xvfb did not start: $(tail -3 "$tmp/xvfb3.log")"
+wide_display=":$(cat "$tmp/xdisplay3")"
+zoom_run() { # NAME: the driver on the wide screen, the script on standard input
+    DISPLAY=$wide_display "$driver_bin" --display --dir "$tmp/zoom" >"$tmp/$1.out" 2>"$tmp/$1.err" ||
+        fail "the zoom run $1 ended badly: $(tail -3 "$tmp/$1.err")"
+}
+DISPLAY=$wide_display "$driver_bin" --display --dir "$tmp/zoom" >"$tmp/zoom.out" \
+    2>"$tmp/zoom.err" <<SCRIPT &
+file "$ladybird"
+click cb_new
+key Ctrl+=
+key Ctrl+=
+shot tlmain "$out/11-zoom-whole-1.5.png"
+key Ctrl+0
+click cb_scramble
+shot tlmain "$out/11-zoom-1.png"
+key Ctrl+=
+shot tlmain "$out/11-zoom-1.25.png"
+key Ctrl+Shift+=
+shot tlmain "$out/11-zoom-1.5.png"
+geometry tlrz
+state
+echo ready
+wait 3000
+state
+key Ctrl+0
+shot tlmain "$out/11-zoom-back.png"
+key Ctrl+-
+shot tlmain "$out/11-zoom-out.png"
+key Ctrl+=
+SCRIPT
+zoom_pid=$!
+pids+=("$zoom_pid")
+zoom_ready() { grep -q '^ready$' "$tmp/zoom.out" 2>/dev/null; }
+wait_for 20 zoom_ready || fail "the zoom run did not start: $(tail -3 "$tmp/zoom.err")"
+# A real click at 1.5, just inside the top-left corner of a cell beside the blank (two device
+# pixels past its grid line): the piece there must slide, so the pointer maps exactly.
+zv() { sed -n "s/^$1=//p" "$tmp/zoom.out" | head -1; }
+read -r _ GX GY _ < <(grep '^tlrz ' "$tmp/zoom.out")
+ztw=$(zv TileW) zth=$(zv TileH) zblank=$(zv BlankPos) zgrid=$(zv GridSize)
+zcell=$((zblank % zgrid > 0 ? zblank - 1 : zblank + 1))
+zwin=""
+for w in $(DISPLAY=$wide_display xdotool search --name '^Zolta$' 2>/dev/null); do
+    DISPLAY=$wide_display xwininfo -id "$w" 2>/dev/null | grep -q 'Map State: IsViewable' && zwin=$w
+done
+[[ -n $zwin ]] || fail "no zoomed game window"
+read -r ZX ZY < <(DISPLAY=$wide_display xwininfo -id "$zwin" |
+    awk '/Absolute upper-left X:/ {x=$4} /Absolute upper-left Y:/ {y=$4} END {print x, y}')
+zpx=$(python3 -c "print($ZX + round((3 + $GX + $zcell % $zgrid * $ztw) * 1.5) + 4)")
+zpy=$(python3 -c "print($ZY + round((3 + $GY + $zcell // $zgrid * $zth) * 1.5) + 4)")
+DISPLAY=$wide_display xdotool mousemove "$zpx" "$zpy" click 1
+wait "$zoom_pid" || fail "the zoom run ended badly: $(tail -3 "$tmp/zoom.err")"
+forget "$zoom_pid"
+for want in 1:806x606 1.25:1008x758 1.5:1209x909 back:806x606 out:806x606; do
+    size=$(identify -format '%wx%h' "$out/11-zoom-${want%%:*}.png")
+    [[ $size == "${want#*:}" ]] || fail "zoom ${want%%:*}: the window is $size, not ${want#*:}"
+done
+# The pieces drawn again at 1.5 are the very pixels of the picture shown whole at 1.5.
+convert "$out/11-zoom-whole-1.5.png" -depth 8 "ppm:$tmp/whole.ppm"
+convert "$out/11-zoom-1.5.png" -depth 8 "ppm:$tmp/played.ppm"
+# shellcheck disable=SC2046 # the homes are words
+result=$(python3 "$here/pieces_exact.py" "$tmp/whole.ppm" "$tmp/played.ppm" 1.5 "$GX" "$GY" \
+    "$ztw" "$zth" "$zgrid" "$zblank" $(sed -n 's/^Board=//p' "$tmp/zoom.out" | head -1)) ||
+    fail "after zooming a puzzle in play to 1.5: $result"
+# The puzzle in play went on through the zooms: only the click's slide changed it.
+mapfile -t boards < <(grep '^Board=' "$tmp/zoom.out")
+[[ ${#boards[@]} == 2 ]] || fail "the zoom run printed ${#boards[@]} boards"
+zafter=$(sed -n 's/^BlankPos=//p' "$tmp/zoom.out" | tail -1)
+[[ $zafter == "$zcell" ]] ||
+    fail "a click at ($zpx, $zpy) for cell $zcell at zoom 1.5 left the blank at $zafter"
+read -r -a b0 <<<"${boards[0]#Board=}"
+read -r -a b1 <<<"${boards[1]#Board=}"
+zold=${b0[zblank]}
+b0[zblank]=${b0[zcell]} b0[zcell]=$zold
+[[ ${b0[*]} == "${b1[*]}" ]] || fail "the zoom changed the puzzle: ${boards[0]} / ${boards[1]}"
+zoom_run zoom-again <<SCRIPT
+shot tlmain "$out/11-zoom-restart.png"
+SCRIPT
+size=$(identify -format '%wx%h' "$out/11-zoom-restart.png")
+[[ $size == 1008x758 ]] || fail "after a restart the zoomed window is $size, not 1008x758"
+note "  11-zoom: 806x606, 1008x758, 1209x909, back to 806x606, out stops there; kept: $size;" \
+    "zoomed in play: $result"
+
+# ---- 12. a small screen at scale 2: 1024 x 768 (the first X server) with QT_SCALE_FACTOR=2,
+# where the window at 2 would be 1612 x 1212. The whole window must be on the screen.
+QT_SCALE_FACTOR=2 "$driver_bin" --display --dir "$tmp/small2" >"$tmp/small2.out" \
+    2>"$tmp/small2.err" <<SCRIPT &
+echo ready
+wait 4000
+SCRIPT
+small_pid=$!
+pids+=("$small_pid")
+small_ready() { grep -q '^ready$' "$tmp/small2.out" 2>/dev/null; }
+wait_for 20 small_ready || fail "the scale 2 game on 1024 x 768 did not start: $(tail -3 "$tmp/small2.err")"
+sleep 0.5
+swin=""
+for w in $(xdotool search --name '^Zolta$' 2>/dev/null); do
+    xwininfo -id "$w" 2>/dev/null | grep -q 'Map State: IsViewable' && swin=$w
+done
+[[ -n $swin ]] || fail "no game window at scale 2 on 1024 x 768"
+read -r SX SY SW SH < <(xwininfo -id "$swin" |
+    awk '/Absolute upper-left X:/ {x=$4} /Absolute upper-left Y:/ {y=$4} /Width:/ {w=$2} /Height:/ {h=$2} END {print x, y, w, h}')
+import -window root "$out/12-small-screen-2.png" 2>/dev/null
+wait "$small_pid" || fail "the scale 2 driver ended badly: $(cat "$tmp/small2.err")"
+forget "$small_pid"
+((SX >= 0 && SY >= 0 && SX + SW <= 1024 && SY + SH <= 768)) ||
+    fail "at scale 2 on 1024 x 768 the window is ${SW}x$SH at ($SX, $SY): off the screen"
+note "  12-small-screen-2: ${SW}x$SH at ($SX, $SY), all on the screen"
 
 note "real display: ok in $((SECONDS - started)) s; screenshots in $out"

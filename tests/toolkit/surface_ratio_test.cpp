@@ -107,14 +107,53 @@ Surface numbered(int w, int h, double r) {
     return s;
 }
 
-TEST(SurfaceRatio, CopiesFillTheirDestinationFromTheirSourceOnly) {
-    // At 1.5 a cell of 5 logical pixels is 7 or 8 device pixels wide depending on where it lies;
-    // a copy between the two is stretched by a pixel and never reaches past its source.
+TEST(SurfaceRatio, APieceCopyShowsTheVeryDevicePixelsOfItsHomeCell) {
+    // A cell of 5 logical pixels is 7 or 8 device pixels wide at 1.5 depending on where it lies.
+    // A piece copied with the extra column and row past its cell shows, over the whole of its
+    // target cell, its source's device pixels one to one from the top-left; only the extra
+    // column and row, under the grid line, may repeat or drop one.
+    constexpr double CopyRatios[] = {1.0, 1.25, 1.5, 1.75, 2.0, 2.5, 3.0};
+    struct Case {
+        int sx, sy, dx, dy;
+    } cases[] = {{0, 0, 5, 5},  {5, 3, 0, 0},   {5, 5, 10, 10}, {1, 6, 6, 1},
+                 {3, 11, 8, 4}, {11, 2, 3, 13}, {2, 7, 13, 2},  {7, 13, 12, 8}};
+    constexpr int W = 5, H = 4;
+    for (double r : CopyRatios) {
+        for (const Case& c : cases) {
+            const Surface src = numbered(20, 20, r);
+            Surface dst(20, 20, tk::rgb(1, 2, 3), r);
+            tk::bitBlt(dst, c.dx, c.dy, W + 1, H + 1, src, c.sx, c.sy);
+            const int x0 = dst.edge(c.dx), y0 = dst.edge(c.dy);
+            const int cx1 = dst.edge(c.dx + W), cy1 = dst.edge(c.dy + H);       // the cell
+            const int x1 = dst.edge(c.dx + W + 1), y1 = dst.edge(c.dy + H + 1); // with the extra
+            const int sx0 = src.edge(c.sx), sy0 = src.edge(c.sy);
+            for (int y = 0; y < dst.deviceHeight(); ++y)
+                for (int x = 0; x < dst.deviceWidth(); ++x) {
+                    const tk::Color v = dst.devicePixel(x, y);
+                    const std::string at = std::to_string(r) + " from " + std::to_string(c.sx) +
+                                           "," + std::to_string(c.sy) + " at " + std::to_string(x) +
+                                           "," + std::to_string(y);
+                    if (x < x0 || x >= x1 || y < y0 || y >= y1) {
+                        ASSERT_EQ(v, tk::rgb(1, 2, 3)) << "outside the copy, " << at;
+                    } else if (x < cx1 && y < cy1) {
+                        ASSERT_EQ(v, tk::rgb(sx0 + x - x0, sy0 + y - y0, 7)) << at;
+                    } else {
+                        // The extra: a pixel of the source rectangle's own last column or row.
+                        ASSERT_GE(tk::red(v), sx0) << at;
+                        ASSERT_LT(tk::red(v), src.edge(c.sx + W + 1)) << at;
+                        ASSERT_GE(tk::green(v), sy0) << at;
+                        ASSERT_LT(tk::green(v), src.edge(c.sy + H + 1)) << at;
+                    }
+                }
+        }
+    }
+}
+
+TEST(SurfaceRatio, CopiesBetweenTwoRatiosTakeWholePixelsOfTheirSourceOnly) {
     struct Case {
         double srcRatio, dstRatio;
         int sx, dx;
-    } cases[] = {{1.5, 1.5, 0, 5},   {1.5, 1.5, 5, 0}, {1.5, 1.5, 5, 10}, {2, 2, 3, 11},
-                 {1.25, 1.25, 1, 6}, {1, 2, 5, 0},     {2, 1, 0, 5}};
+    } cases[] = {{1, 2, 5, 0}, {2, 1, 0, 5}, {1.5, 2, 3, 7}, {2, 1.25, 6, 1}};
     for (const Case& c : cases) {
         const Surface src = numbered(20, 10, c.srcRatio);
         Surface dst(20, 10, tk::rgb(1, 2, 3), c.dstRatio);
@@ -124,8 +163,7 @@ TEST(SurfaceRatio, CopiesFillTheirDestinationFromTheirSourceOnly) {
         for (int y = 0; y < dst.deviceHeight(); ++y)
             for (int x = 0; x < dst.deviceWidth(); ++x) {
                 const tk::Color v = dst.devicePixel(x, y);
-                const bool inside = x >= x0 && x < x1 && y >= y0 && y < y1;
-                if (!inside) {
+                if (x < x0 || x >= x1 || y < y0 || y >= y1) {
                     ASSERT_EQ(v, tk::rgb(1, 2, 3)) << "outside the copy at " << x << "," << y;
                     continue;
                 }
@@ -139,10 +177,6 @@ TEST(SurfaceRatio, CopiesFillTheirDestinationFromTheirSourceOnly) {
             for (int j = 0; j < 4; ++j)
                 ASSERT_EQ(dst.pixel(c.dx + k, 2 + j), src.pixel(c.sx + k, 3 + j))
                     << "logical " << k << "," << j << " from " << c.sx << " to " << c.dx;
-        // Same spans on both sides: the very pixels.
-        if (c.srcRatio == c.dstRatio && x1 - x0 == src.edge(c.sx + 5) - src.edge(c.sx)) {
-            EXPECT_EQ(dst.devicePixel(x0, y0), src.devicePixel(src.edge(c.sx), src.edge(3)));
-        }
     }
 }
 

@@ -179,8 +179,9 @@ protected:
         f().tlrz.setPictureFromImage(f().tlrz_s);
     }
 
-    // Every device pixel of a cell off its grid lines comes from its own piece's cell of the
-    // picture (or is the blank's pink): no gap, no overlap, nothing of a neighbour.
+    // Every device pixel of a cell off its grid lines is the very pixel of its own piece's home
+    // place, one to one from the cell's top-left (or the blank's pink). Where rounding makes the
+    // cell a device pixel longer than its home, its last shows the picture's next pixel.
     testing::AssertionResult seamless() {
         auto& t = tilemod;
         const Surface& b = f().tlrz.image();
@@ -209,8 +210,7 @@ protected:
                     }
                     const int sx = tk::red(v) + 256 * (tk::blue(v) >> 4);
                     const int sy = tk::green(v) + 256 * (tk::blue(v) & 15);
-                    if (sx < s.edge(r.SrcX) || sx >= s.edge(r.SrcX + t.TileW) ||
-                        sy < s.edge(r.SrcY) || sy >= s.edge(r.SrcY + t.TileH))
+                    if (sx != s.edge(r.SrcX) + x - x0 || sy != s.edge(r.SrcY) + y - y0)
                         err << "cell " << p << " device " << x << "," << y << " shows " << sx << ","
                             << sy << "; ";
                     if (!err.str().empty()) break;

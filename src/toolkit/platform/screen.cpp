@@ -56,6 +56,16 @@ static QSize pixels() {
 
 float width() { return float(pixels().width()) * twipsPerPixelX(); }
 float height() { return float(pixels().height()) * twipsPerPixelY(); }
+static QRect available() {
+    if (overrideW > 0) return {0, 0, overrideW, overrideH};
+    QScreen* s = QGuiApplication::primaryScreen();
+    return s ? s->availableGeometry() : QRect(0, 0, 800, 600);
+}
+
+float availableLeft() { return float(available().left()) * twipsPerPixelX(); }
+float availableTop() { return float(available().top()) * twipsPerPixelY(); }
+float availableWidth() { return float(available().width()) * twipsPerPixelX(); }
+float availableHeight() { return float(available().height()) * twipsPerPixelY(); }
 float twipsPerPixelX() { return 15.0f; }
 float twipsPerPixelY() { return 15.0f; }
 
@@ -67,6 +77,12 @@ int mousePointer() { return pointer; }
 void setMouseIcon(const Picture& icon) {
     customIcon = icon;
     apply();
+}
+
+bool sizeOverridden(int& wPx, int& hPx) {
+    if (overrideW <= 0) return false;
+    wPx = overrideW, hPx = overrideH;
+    return true;
 }
 
 void overrideSize(int wPx, int hPx) {

@@ -10,6 +10,11 @@ float width(); // twips
 float height();
 float twipsPerPixelX();
 float twipsPerPixelY();
+// The part of the screen windows may take (no panels or docks), in twips.
+float availableLeft();
+float availableTop();
+float availableWidth();
+float availableHeight();
 
 // 0 default, 11 hourglass, 99 the custom pointer set by setMouseIcon.
 void setMousePointer(int pointer);
@@ -18,6 +23,8 @@ void setMouseIcon(const Picture& icon);
 
 // Tests: pretend the screen is w × h pixels (0 × 0 = the real screen).
 void overrideSize(int wPx, int hPx);
+// The pretended size, if any.
+bool sizeOverridden(int& wPx, int& hPx);
 
 // The hourglass pointer for as long as it lives, then the default one.
 struct Hourglass {

@@ -9,6 +9,9 @@
 #include <vector>
 
 namespace tk {
+namespace zoom {
+void setRatio(double r);
+}
 namespace detail {
 class FormWindow;
 class BoxWidget;
@@ -105,6 +108,7 @@ private:
     friend class detail::FormWindow;
     friend class detail::BoxWidget; // a paint may be the first word of a new ratio
     friend void setDeviceRatio(double r);
+    friend void zoom::setRatio(double r);
     friend struct detail::FormAccess;
     void registerControl(Control* c);
     void unregisterControl(Control* c);

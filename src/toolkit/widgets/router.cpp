@@ -193,7 +193,10 @@ bool Router::mouse(SurfaceWidget* sw, QMouseEvent* e) {
 }
 
 // The classic key number of a Qt key, or 0 for a key the forms are not told of.
-int keyCodeOf(int key) {
+int keyCodeOf(int key, bool keypad) {
+    if (keypad && key == Qt::Key_0) return KeyNumpad0;
+    if (keypad && key == Qt::Key_Plus) return KeyAdd;
+    if (keypad && key == Qt::Key_Minus) return KeySubtract;
     if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9))
         return key; // the same numbers
     if (key >= Qt::Key_F1 && key <= Qt::Key_F12) return KeyF1 + (key - Qt::Key_F1);
@@ -203,6 +206,9 @@ int keyCodeOf(int key) {
     case Qt::Key_Up: return KeyUp;
     case Qt::Key_Right: return KeyRight;
     case Qt::Key_Down: return KeyDown;
+    case Qt::Key_Equal:
+    case Qt::Key_Plus: return KeyOemPlus; // + is the shifted = on most layouts, its own key on some
+    case Qt::Key_Minus: return KeyOemMinus;
     default: return 0;
     }
 }
@@ -217,7 +223,7 @@ bool formKey(QObject* obj, QKeyEvent* e) {
     QWidget* first = w->window()->focusWidget();
     if (first ? w != first : w != w->window()) return false;
     auto* fw = dynamic_cast<FormWindow*>(w->window());
-    const int code = keyCodeOf(e->key());
+    const int code = keyCodeOf(e->key(), e->modifiers() & Qt::KeypadModifier);
     if (!fw || !fw->form || code == 0) return false;
     return fw->form->Form_KeyDown(code, shiftOf(e->modifiers()));
 }

@@ -177,10 +177,10 @@ void bitBlt(Surface& dst, int dx, int dy, int w, int h, const Surface& src, int 
     clip(dx, sx, w, dst.width(), src.width());
     clip(dy, sy, h, dst.height(), src.height());
     if (w <= 0 || h <= 0) return;
-    // Each logical pixel's device span takes the span of the same logical pixel of the source:
-    // what `pixel` reads at a place is what it reads at the place copied from. Where the two
-    // spans differ by a pixel (fractional ratios, or two ratios) the source span is stretched
-    // from its first pixel.
+    // Whole device pixels, one to one from the rectangle's first: a piece shows exactly the
+    // pixels of its home place wherever it lands. Where rounding makes the target span a pixel
+    // longer, the source's last pixel is repeated; that falls in the column and row past the
+    // cell a piece copy carries, which the grid line or outline drawn next covers.
     if (const double ratio = dst.ratio(); ratio == src.ratio() && ratio == std::floor(ratio)) {
         // A whole ratio shared by both: every span has the same width, whole rows of pixels.
         const int dx0 = dst.edge(dx), dy0 = dst.edge(dy), sx0 = src.edge(sx), sy0 = src.edge(sy);
@@ -189,11 +189,19 @@ void bitBlt(Surface& dst, int dx, int dy, int w, int h, const Surface& src, int 
     }
     auto map = [](const Surface& d, int dFrom, const Surface& sr, int sFrom, int len) {
         std::vector<int> m;
-        m.reserve(size_t(d.edge(dFrom + len) - d.edge(dFrom)));
+        const int d0 = d.edge(dFrom), dn = d.edge(dFrom + len) - d0;
+        m.reserve(size_t(dn));
+        if (d.ratio() == sr.ratio()) {
+            const int s0 = sr.edge(sFrom), sn = sr.edge(sFrom + len) - s0;
+            for (int i = 0; i < dn; ++i) m.push_back(s0 + std::min(i, sn - 1));
+            return m;
+        }
+        // Two ratios (the window between two screens for a moment): each logical pixel's span
+        // takes the nearest device pixels of its source pixel's span.
         for (int k = 0; k < len; ++k) {
-            const int d0 = d.edge(dFrom + k), dn = d.edge(dFrom + k + 1) - d0;
+            const int k0 = d.edge(dFrom + k), kn = d.edge(dFrom + k + 1) - k0;
             const int s0 = sr.edge(sFrom + k), sn = sr.edge(sFrom + k + 1) - s0;
-            for (int i = 0; i < dn; ++i) m.push_back(s0 + i * sn / dn);
+            for (int i = 0; i < kn; ++i) m.push_back(s0 + i * sn / kn);
         }
         return m;
     };

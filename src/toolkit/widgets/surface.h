@@ -77,10 +77,11 @@ private:
 };
 
 // SRCCOPY of w × h logical pixels from src (sx, sy) to dst (dx, dy), clipped to both surfaces.
-// Every logical pixel's device span takes that of its source pixel, stretched where the two
-// differ by a pixel (fractional ratios, or surfaces of different ratios): `pixel` then reads at
-// the copy what it reads at the original, and a copy never takes a pixel from outside its
-// source rectangle.
+// Whole device pixels move one to one from the rectangle's top-left; where the target's span is
+// a pixel longer than the source's (fractional ratios round each edge on its own) the source's
+// last column or row is repeated, and where it is shorter the source's last is dropped. Between
+// surfaces of different ratios each logical pixel takes the nearest pixels of its source pixel.
+// A copy never takes a pixel from outside its source rectangle.
 void bitBlt(Surface& dst, int dx, int dy, int w, int h, const Surface& src, int sx, int sy);
 
 } // namespace tk

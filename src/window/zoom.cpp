@@ -1,0 +1,62 @@
+// The game's own zoom: the keys, the remembered zoom, and a window that always fits its screen.
+#include "toolkit/widgets/zoom.h"
+#include "core/tilemod.h"
+#include "toolkit/platform/files.h"
+#include "window/tlmain.h"
+#include "window/zoomsteps.h"
+
+#include <filesystem>
+
+namespace {
+
+// True while the window is drawn smaller than it was asked for because that would not fit:
+// only then is it centred within the screen's available area.
+bool shrunkToFit = false;
+
+std::filesystem::path settingsPath() {
+    return std::filesystem::path(tilemod.SavePath).parent_path() / "zolta.conf";
+}
+
+zoomsteps::Remembered remembered() {
+    std::vector<uint8_t> bytes;
+    if (tk::readFile(settingsPath(), bytes, 4096)) return {};
+    const auto r = zoomsteps::parseSettings(
+        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    return r ? *r : zoomsteps::Remembered{};
+}
+
+// Draws the game at `wanted`, or the largest step that fits below it.
+void zoomTo(double wanted) {
+    const int w = tk::zoom::availableWidth(), h = tk::zoom::availableHeight();
+    const double z = zoomsteps::settle(wanted, w, h);
+    shrunkToFit = z < wanted && zoomsteps::fits(z, w, h);
+    tk::zoom::setRatio(z);
+}
+
+} // namespace
+
+bool tlmain::centredInAvailableArea() { return shrunkToFit; }
+
+void tlmain::startZoom() {
+    const zoomsteps::Remembered r = remembered();
+    zoomTo(r.screen ? tk::zoom::screenRatio() : r.zoom);
+}
+
+void tlmain::zoomKey(int direction) {
+    // A zoom is a command: a solve step's search would be given up here. Today the search holds
+    // the player's input, so none runs while a key can reach this.
+    const int w = tk::zoom::availableWidth(), h = tk::zoom::availableHeight();
+    const double now = tk::zoom::ratio();
+    zoomsteps::Remembered r;
+    if (direction != 0) {
+        const double z =
+            direction > 0 ? zoomsteps::zoomIn(now, w, h) : zoomsteps::zoomOut(now, w, h);
+        if (z == now) return;
+        r = {false, z};
+    }
+    zoomTo(r.screen ? tk::zoom::screenRatio() : r.zoom);
+    // Kept for the next start; a file that cannot be written costs only that.
+    const std::string text = zoomsteps::settingsText(r);
+    tk::removeStaleTemporaries(settingsPath()); // a write killed before this one left them
+    (void)tk::writeFileAtomic(settingsPath(), std::vector<uint8_t>(text.begin(), text.end()));
+}
