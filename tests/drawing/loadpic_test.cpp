@@ -14,6 +14,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -251,9 +252,16 @@ TEST_F(LoadPic, WhileThePictureDecodesTheWindowIsPaintedAndNothingElseRuns) {
 }
 
 TEST_F(LoadPic, AFileThatCannotBeShownIsReportedAndLeavesNoPuzzle) {
-    std::vector<fs::path> files = {folder() / "gone.jpg"};
+    std::vector<fs::path> files = {folder() / "gone.jpg", folder() / "short.jpg"};
     for (const auto& e : fs::directory_iterator(fixture("pictures/broken")))
         files.push_back(e.path());
+    // Its frame claims twice the rows its coded data holds.
+    std::vector<uint8_t> jpeg = jpegmaker::flatBlocks(80, 60, [](int x, int) { return x * 3u; });
+    const uint8_t frame[] = {0xFF, 0xC0};
+    const auto sof = std::search(jpeg.begin(), jpeg.end(), std::begin(frame), std::end(frame));
+    ASSERT_NE(sof, jpeg.end());
+    sof[5] = 0, sof[6] = 120;
+    jpegmaker::write(folder() / "short.jpg", jpeg);
     for (const fs::path& p : files) {
         SCOPED_TRACE(p.filename().string());
         // A puzzle in play, in the drag game with pieces in the tray.

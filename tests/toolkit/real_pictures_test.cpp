@@ -207,6 +207,47 @@ TEST(RealPictures, LargeScansAndPhotosOpen) {
     }
 }
 
+// The frame's stated size, in a JPEG's SOF0 or SOF2 segment.
+void restate(Bytes& jpeg, int w, int h) {
+    for (size_t i = 2; i + 8 < jpeg.size(); ++i)
+        if (jpeg[i] == 0xFF && (jpeg[i + 1] == 0xC0 || jpeg[i + 1] == 0xC2)) {
+            jpeg[i + 5] = uint8_t(h >> 8), jpeg[i + 6] = uint8_t(h);
+            jpeg[i + 7] = uint8_t(w >> 8), jpeg[i + 8] = uint8_t(w);
+            return;
+        }
+    FAIL() << "no frame header";
+}
+
+// A frame header that claims more rows or columns than the coded data holds: libjpeg would
+// make up the rest in grey.
+TEST(RealPictures, AJpegWhoseDataEndsBeforeItsFrameDoesIsRefused) {
+    TempDir dir;
+    const auto gradient = [](int x, int y) {
+        return uint32_t(x * 255 / 800) << 16 | uint32_t(y * 255 / 600) << 8 | 0x80u;
+    };
+    const struct {
+        int w, h, scans;
+    } cases[] = {{800, 1200, 1}, {11585, 11585, 1}, {16384, 8192, 1}, {65500, 1, 1},
+                 {1, 65500, 1},  {800, 1200, 3},    {65500, 1, 3},    {1, 65500, 3}};
+    for (const auto& c : cases) {
+        const std::string what = std::to_string(c.w) + " x " + std::to_string(c.h) + " in " +
+                                 std::to_string(c.scans) + " scans";
+        const Bytes whole = jpegmaker::flatBlocks(800, 600, gradient, 0, c.scans);
+        const fs::path good = dir.path() / "good.jpg", p = dir.path() / "short.jpg";
+        testing_support::writeBytes(good, whole);
+        std::string err;
+        EXPECT_FALSE(openAndRender(good, 400, 300, &err).empty()) << what << ": " << err;
+        Bytes bytes = whole;
+        restate(bytes, c.w, c.h);
+        testing_support::writeBytes(p, bytes);
+        const tk::Picture pic = tk::openPictureFile(p, &err);
+        ASSERT_FALSE(pic.empty()) << what << ": " << err; // its bytes are in order
+        EXPECT_TRUE(tk::renderPicture(pic, std::min(c.w, 400), std::min(c.h, 300), &err).empty())
+            << what;
+        EXPECT_EQ(err, "its picture data is damaged and could not be decoded") << what;
+    }
+}
+
 TEST(RealPictures, GifFramesShowOnTheirScreen) {
     TempDir dir;
     const fs::path interlaced = dir.path() / "interlaced.gif";
