@@ -278,6 +278,17 @@ TEST(RealPictures, DebiansLargestWallpaperOpens) {
     EXPECT_FALSE(tk::renderPicture(pic, 517, 289, &err).empty()) << err;
 }
 
+// What this process has read from files so far, by the kernel's count.
+uint64_t bytesRead() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    uint64_t n = 0;
+    while (io >> key >> n)
+        if (key == "rchar:") return n;
+    ADD_FAILURE() << "no rchar in /proc/self/io";
+    return 0;
+}
+
 // Gigabytes that are never written take no disk: a sparse file.
 void sparse(const fs::path& p, const Bytes& head, uint64_t size, const Bytes& tail = {}) {
     testing_support::writeBytes(p, head);
@@ -298,12 +309,25 @@ TEST(RealPictures, GigabytesOfNothingAreSoughtOrRefusedNotRead) {
     ASSERT_NE(sos, 0u);
     const size_t sosEnd = sos + 2 + (size_t(jpeg[sos + 2]) << 8 | jpeg[sos + 3]);
     constexpr uint64_t TwoGb = 2ull << 30;
-    for (size_t cut : {sos, sosEnd}) {
-        const fs::path p = dir.path() / ("zeros" + std::to_string(cut) + ".jpg");
-        sparse(p, Bytes(jpeg.begin(), jpeg.begin() + long(cut)), TwoGb);
+    // Zeros right after the tables are no marker; zeros as coded data run on past what the
+    // blocks could hold, but for a frame of 11000 x 11000 that is more than 2 GB, and they are
+    // passed over as the hole they are instead of being read.
+    Bytes large(jpeg.begin(), jpeg.begin() + long(sosEnd));
+    restate(large, 11000, 11000);
+    const struct {
+        Bytes head;
+        const char* why;
+    } cases[] = {{Bytes(jpeg.begin(), jpeg.begin() + long(sos)), "damaged"},
+                 {Bytes(jpeg.begin(), jpeg.begin() + long(sosEnd)), "damaged"},
+                 {large, "incomplete"}};
+    for (const auto& c : cases) {
+        const fs::path p = dir.path() / "zeros.jpg";
+        sparse(p, c.head, TwoGb);
+        const uint64_t before = bytesRead();
         std::string err;
-        EXPECT_TRUE(tk::openPictureFile(p, &err).empty()) << cut;
-        EXPECT_NE(err.find("damaged"), std::string::npos) << cut << ": " << err;
+        EXPECT_TRUE(tk::openPictureFile(p, &err).empty()) << c.head.size();
+        EXPECT_NE(err.find(c.why), std::string::npos) << c.head.size() << ": " << err;
+        EXPECT_LT(bytesRead() - before, 1u << 20) << c.head.size();
     }
     // A BMP whose pixels lie 2 GB past its header.
     const Bytes bmp = quadBmp8(32, 24);

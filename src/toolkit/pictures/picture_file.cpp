@@ -85,7 +85,7 @@ Checked openChecked(const std::filesystem::path& path, Fd& fd, const Checked* kn
         c.facts = known->facts;
         return c;
     }
-    detail::FdInput in(f, st.st_size);
+    detail::FdInput in(f, st.st_size, off_t(st.st_blocks) * 512 < st.st_size);
     piccheck::Verdict v = piccheck::check(in);
     if (in.err) return c.problem = openError(in.err), c;
     if (!v.ok()) return c.problem = v.problem, c;
