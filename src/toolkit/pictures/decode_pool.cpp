@@ -158,13 +158,17 @@ void whilePainting(const std::function<void()>& work) {
     auto done = std::make_shared<std::atomic<bool>>(false);
     ++inFlight;
     Workers* to = &workers;
-    workers.pool.start([&work, done, to] {
-        work();
-        done->store(true);
-        // Also what wakes the wait.
-        QMetaObject::invokeMethod(
-            to, [] { --inFlight; }, Qt::QueuedConnection);
-    });
+    // Ahead of thumbnails still queued: the window waits for this one.
+    constexpr int AheadOfThumbnails = 1;
+    workers.pool.start(
+        [&work, done, to] {
+            work();
+            done->store(true);
+            // Also what wakes the wait.
+            QMetaObject::invokeMethod(
+                to, [] { --inFlight; }, Qt::QueuedConnection);
+        },
+        AheadOfThumbnails);
     PaintsOnly paintsOnly;
     StillWindows still;
     // At least once, so that every wait serves what is waiting to be painted.
