@@ -141,9 +141,9 @@ void P5_LongestStallOpening100MP(benchmark::State& state) {
 }
 
 // P1d: files whose bytes would take the game's time if it read them through: 2 GB of zeros
-// where a JPEG's scan data should be, and right after its tables; a BMP whose pixels lie 2 GB
-// past its header. Sparse files, so no disk is used. Timed from the command to the refusal
-// (or, for the BMP, to its board).
+// where a JPEG's scan data should be, and right after its tables, and as the scan data of a
+// JPEG that claims 11000 x 11000 pixels, whose blocks could hold more than 2 GB of it. Sparse
+// files, so no disk is used. Timed from the command to the refusal.
 void P1d_TwoGigabytesOfNothing(benchmark::State& state) {
     const fs::path small = jpeg({320, 240, 1, false, false, 7});
     std::ifstream in(small, std::ios::binary);
@@ -156,10 +156,19 @@ void P1d_TwoGigabytesOfNothing(benchmark::State& state) {
         }
     const size_t sosEnd = sos + 2 + (size_t(uint8_t(b[sos + 2])) << 8 | uint8_t(b[sos + 3]));
     constexpr uint64_t TwoGb = 2ull << 30;
+    std::vector<char> large(b.begin(), b.begin() + long(sosEnd));
+    for (size_t i = 2; i + 8 < large.size(); ++i)
+        if (uint8_t(large[i]) == 0xFF && uint8_t(large[i + 1]) == 0xC0) {
+            for (size_t at : {i + 5, i + 7})
+                large[at] = char(11000 >> 8), large[at + 1] = char(11000 & 255);
+            break;
+        }
     std::vector<fs::path> files;
-    for (size_t cut : {sos, sosEnd}) {
-        const fs::path p = folder() / ("zeros-" + std::to_string(cut) + ".jpg");
-        std::ofstream(p, std::ios::binary).write(b.data(), std::streamsize(cut));
+    const std::vector<char> heads[] = {
+        {b.begin(), b.begin() + long(sos)}, {b.begin(), b.begin() + long(sosEnd)}, large};
+    for (const std::vector<char>& head : heads) {
+        const fs::path p = folder() / ("zeros-" + std::to_string(files.size()) + ".jpg");
+        std::ofstream(p, std::ios::binary).write(head.data(), std::streamsize(head.size()));
         fs::resize_file(p, TwoGb);
         files.push_back(p);
     }

@@ -1,6 +1,7 @@
 #include "core/history.h"
 #include "core/tilemod.h"
 #include "drawing/boardfit.h"
+#include "toolkit/numeric.h"
 #include "toolkit/pictures/picture_file.h"
 #include "toolkit/platform/files.h"
 #include "toolkit/platform/screen.h"
@@ -38,6 +39,32 @@ std::string upper(std::string s) {
 }
 
 } // namespace
+
+bool tlmain::readyForLoad(const std::string& path) {
+    const auto& t = tilemod;
+    std::string why;
+    tk::Picture decoded;
+    {
+        tk::Screen::Hourglass busy;
+        const tk::Picture pic = tk::openPictureFile(path, &why);
+        if (!pic.empty()) {
+            // As LoadPic fits it, and the layout trims the board to whole cells.
+            const boardfit::Fit fit =
+                boardfit::onBoard(boardfit::fit(float(pic.width()), float(pic.height())));
+            const auto [w, h] = trayBoard(fit.ScaleW, fit.ScaleH);
+            const int n = t.GridSize > 0 ? t.GridSize : 1;
+            decoded = tk::decodePicture(pic, tk::roundEven(w) / n * n + 1,
+                                        tk::roundEven(h) / n * n + 1, &why, tlrz_s.deviceRatio());
+        }
+    }
+    if (decoded.empty()) {
+        tellUnreadable(path, why);
+        return false;
+    }
+    readyPicture = std::move(decoded);
+    readyPath = path;
+    return true;
+}
 
 // "Load" shows PicPath on a new board; "Lib" adds DlgFile to the library. A file that cannot
 // be shown is reported to the player and leaves no trace: after a failed "Load" the board is

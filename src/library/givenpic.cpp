@@ -30,11 +30,13 @@ void schedule(int ms) {
     tk::callLater(ms, openWaiting);
 }
 
-// As "Open Image" goes on once its dialog has returned a file; LoadPic checks the picture and
-// tells the player, with its own messages, when it cannot be shown.
+// As "Open Image" goes on once its dialog has returned a file, but the picture is checked and
+// decoded first: one that cannot be shown is told with LoadPic's own message and leaves the
+// puzzle in play as it was, since nobody chose to give it up for this file.
 void openGiven(const std::string& path) {
     auto& t = tilemod;
     tlmain& m = theMain();
+    if (!m.readyForLoad(path)) return;
     for (tk::Label* bar : {&m.tlfr_t, &m.tlfr_b, &m.tlfr_l, &m.tlfr_r}) bar->setVisible(false);
     t.PuzzleOn = false;
     t.PicPath = path;

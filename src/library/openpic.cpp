@@ -4,15 +4,23 @@
 #include "toolkit/widgets/dialogs.h"
 #include "window/tlmain.h"
 
+#include <algorithm>
+#include <cctype>
+
 namespace {
 
 constexpr const char* Filter = "Graphic Files(*.jpg;*.gif;*.bmp)|*.jpg;*.gif;*.bmp";
 // No read-only box; only an existing file in an existing folder may be chosen.
 constexpr int Flags = 0x4 | 0x400 | 0x800 | 0x1000;
 
+// Cameras name their photos ".JPG": the extension is taken in any case.
 bool endsWith(const std::string& s, const char* tail) {
     const std::string t(tail);
-    return s.size() >= t.size() && s.compare(s.size() - t.size(), t.size(), t) == 0;
+    if (s.size() < t.size()) return false;
+    return std::equal(t.begin(), t.end(), s.end() - long(t.size()), [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) ==
+               std::tolower(static_cast<unsigned char>(b));
+    });
 }
 
 } // namespace

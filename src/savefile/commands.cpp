@@ -52,9 +52,9 @@ std::optional<std::string> pictureProblem(const pzl::SavedPuzzle& p, double rati
     std::string why;
     const tk::Picture pic = tk::openPictureFile(p.PicPath, &why);
     bool shown = !pic.empty();
-    // Opening reads the picture's header only, and damage further in would show when LoadPic
-    // decodes it, after the puzzle in play is gone: so it is decoded here, at the board's size
-    // trimmed to whole cells of the saved grid, as the layout will trim it.
+    // Opening looks over the file's structure, not its coded data, and damage there would show
+    // when LoadPic decodes it, after the puzzle in play is gone: so it is decoded here, at the
+    // board's size trimmed to whole cells of the saved grid, as the layout will trim it.
     if (shown) {
         const boardfit::Fit fit =
             boardfit::onBoard(boardfit::fit(float(pic.width()), float(pic.height())));

@@ -102,6 +102,10 @@ public:
     // LoadPic does not decode it again; LoadPic takes it whether or not it uses it.
     tk::Picture readyPicture;
     std::string readyPath;
+    // Checks the picture at `path` and decodes it at the size LoadPic("Load") will give the
+    // board, into readyPicture; false when it cannot be shown, after telling the player, with
+    // nothing else changed.
+    bool readyForLoad(const std::string& path);
 
     // Draws tray slot i from its Tray record (the piece, or the blank) and frames it.
     void drawTraySlot(int i);

@@ -2,6 +2,7 @@
 // shows it whole and upright and frames it; a file that cannot be shown is reported and leaves
 // no picture and no puzzle; "Lib" adds pictures to the library under their "TL_" names.
 #include "drawing/jpegmaker.h"
+#include "drive/lib/drive.h"
 #include "support/game.h"
 #include "toolkit/pictures/decode_status.h"
 #include "toolkit/pictures/picture.h"
@@ -14,8 +15,10 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -250,10 +253,90 @@ TEST_F(LoadPic, WhileThePictureDecodesTheWindowIsPaintedAndNothingElseRuns) {
     qApp->removeEventFilter(&watch);
 }
 
+// Looks at the screen each time the UI thread serves posted events, for as long as it is asked.
+struct ScreenLooker : QObject {
+    std::function<void()> look;
+    bool looking = true;
+    void post() { QCoreApplication::postEvent(this, new QEvent(QEvent::User)); }
+    bool event(QEvent* e) override {
+        if (e->type() != QEvent::User) return QObject::event(e);
+        look();
+        if (looking) post();
+        return true;
+    }
+};
+
+// The board is cleared and laid out for the new picture before it is read; the player sees
+// none of that while the file is checked and decoded, only the old board until the new one is
+// drawn. The window is still painted meanwhile.
+TEST_F(LoadPic, WhileANewPictureIsReadTheOldBoardStaysOnScreen) {
+    writeQuadrantBmp(folder() / "old.bmp", 800, 600);
+    load(folder() / "old.bmp");
+    tk::drive::wait(50); // on screen
+    const int x = int(f().tlrz.x()) + 100, y = int(f().tlrz.y()) + 100;
+    ASSERT_EQ(tk::drive::screenPixel(f(), x, y), Red);
+    const fs::path next = folder() / "next.jpg";
+    jpegmaker::write(next, jpegmaker::flatBlocks(300, 500, [](int, int) { return 0x0000FFu; }));
+
+    std::vector<tk::Color> seen;
+    int paints = 0;
+    ScreenLooker looker;
+    looker.look = [&] {
+        if (tk::decodesInFlight() == 0) return;
+        seen.push_back(tk::drive::screenPixel(f(), x, y));
+        f().window()->qw->repaint(); // an exposure
+        ++paints;
+    };
+    looker.post();
+    load(next);
+    looker.looking = false;
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen, std::vector<tk::Color>(seen.size(), Red));
+    EXPECT_GT(paints, 0);
+    tk::drive::wait(50);
+    const int cx = int(f().tlrz.x() + f().tlrz.w() / 2), cy = int(f().tlrz.y() + f().tlrz.h() / 2);
+    EXPECT_TRUE(near(tk::drive::screenPixel(f(), cx, cy), Blue, 12));
+}
+
+// The file is looked over on a worker, with the same wait as for the decode.
+TEST_F(LoadPic, OpeningAFileServesPaintingAndHoldsInput) {
+    QWidget* w = f().window()->qw;
+    int served = 0;
+    ScreenLooker looker;
+    looker.looking = false;
+    looker.look = [&] { ++served; };
+    struct Presses : QObject {
+        int n = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::MouseButtonPress) ++n;
+            return false;
+        }
+    } presses;
+    w->installEventFilter(&presses);
+    looker.post();
+    QCoreApplication::postEvent(w, new QMouseEvent(QEvent::MouseButtonPress, QPointF(1, 1),
+                                                   QPointF(1, 1), Qt::LeftButton, Qt::LeftButton,
+                                                   Qt::NoModifier));
+    std::string err;
+    EXPECT_FALSE(tk::openPictureFile(fixture("pictures/quad.jpg"), &err).empty()) << err;
+    EXPECT_EQ(served, 1);
+    EXPECT_EQ(presses.n, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(presses.n, 1);
+    w->removeEventFilter(&presses);
+}
+
 TEST_F(LoadPic, AFileThatCannotBeShownIsReportedAndLeavesNoPuzzle) {
-    std::vector<fs::path> files = {folder() / "gone.jpg"};
+    std::vector<fs::path> files = {folder() / "gone.jpg", folder() / "short.jpg"};
     for (const auto& e : fs::directory_iterator(fixture("pictures/broken")))
         files.push_back(e.path());
+    // Its frame claims twice the rows its coded data holds.
+    std::vector<uint8_t> jpeg = jpegmaker::flatBlocks(80, 60, [](int x, int) { return x * 3u; });
+    const uint8_t frame[] = {0xFF, 0xC0};
+    const auto sof = std::search(jpeg.begin(), jpeg.end(), std::begin(frame), std::end(frame));
+    ASSERT_NE(sof, jpeg.end());
+    sof[5] = 0, sof[6] = 120;
+    jpegmaker::write(folder() / "short.jpg", jpeg);
     for (const fs::path& p : files) {
         SCOPED_TRACE(p.filename().string());
         // A puzzle in play, in the drag game with pieces in the tray.

@@ -209,6 +209,26 @@ TEST_F(Library, AddImageCopiesInAndShowsTheFirstPage) {
     EXPECT_TRUE(fs::exists(outside));
 }
 
+// A camera's capital extension opens, is added under its "TL_" name and is listed and shown.
+TEST_F(Library, PicturesWithCapitalExtensionsAreAddedAndShown) {
+    const fs::path photo = folder() / "PHOTO.JPG", scan = folder() / "SCAN.BMP";
+    fs::copy_file(testing_support::fixture("pictures/quad.jpg"), photo);
+    ASSERT_TRUE(tk::saveBmp(tk::Surface(64, 48, tk::rgb(250, 10, 10)), scan));
+    browse([&](libfrm& d) {
+        for (const fs::path& p : {photo, scan}) {
+            dialogs().files.push_back(p.native());
+            tk::drive::click(d.cb_add);
+        }
+        ASSERT_EQ(d.libfiles.listCount(), 2);
+        EXPECT_EQ(d.libimg(0).tag, path("TL_PHOTO.JPG"));
+        EXPECT_EQ(d.libimg(1).tag, path("TL_SCAN.BMP"));
+        EXPECT_EQ(shown(d, 1), tk::rgb(250, 10, 10));
+    });
+    EXPECT_TRUE(dialogs().shown.empty());
+    EXPECT_EQ(testing_support::fileBytes(lib() / "TL_PHOTO.JPG"),
+              testing_support::fileBytes(photo));
+}
+
 TEST_F(Library, APickedPictureIsShownWhole) {
     addPictures(2);
     browse([&](libfrm& d) { tk::drive::dblclick(d.libimg(1)); });

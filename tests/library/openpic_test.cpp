@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -47,15 +48,20 @@ TEST_F(OpenImage, AcceptsAPictureOutsideTheLibrary) {
 }
 
 // The real dialog, as the player reads it: its one entry in the words given, listing the
-// pictures of the three kinds and nothing else.
+// pictures of the three kinds, in any case, and nothing else.
 TEST_F(OpenImage, TheRealDialogShowsItsEntryOnceAndListsThePictures) {
-    for (const char* name : {"a.jpg", "b.gif", "c.bmp", "d.txt", "e.png"}) photo(name);
+    for (const char* name : {"a.jpg", "b.gif", "c.bmp", "d.txt", "e.png", "F.JPG", "g.Gif", "h.BMP",
+                             "i.JPEG", "j.PNG"})
+        photo(name);
     tk::setDialogProvider(nullptr);
     bool looked = false;
     tk::drive::onNextFileDialog(photos(), [&](const tk::drive::FileDialogView& v) {
         looked = true;
         EXPECT_EQ(v.filters, std::vector<std::string>{"Graphic Files(*.jpg;*.gif;*.bmp)"});
-        EXPECT_EQ(v.names, (std::vector<std::string>{"a.jpg", "b.gif", "c.bmp"}));
+        std::vector<std::string> names = v.names;
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names,
+                  (std::vector<std::string>{"F.JPG", "a.jpg", "b.gif", "c.bmp", "g.Gif", "h.BMP"}));
     });
     f().cb_new_Click();
     tk::setDialogProvider(&dialogs());
@@ -83,8 +89,11 @@ TEST_F(OpenImage, RefusesByLibraryPlaceThenByExtensionAndAsksAgain) {
         int style;
         const char* title;
     } cases[] = {
-        {photo("photo.JPG"), BadExtension, tk::MbOk, "Open - ERROR"},
         {photo("photo.jpeg"), BadExtension, tk::MbOk, "Open - ERROR"},
+        {photo("photo.JPEG"), BadExtension, tk::MbOk, "Open - ERROR"},
+        {photo("photo.png"), BadExtension, tk::MbOk, "Open - ERROR"},
+        {photo("photo.PNG"), BadExtension, tk::MbOk, "Open - ERROR"},
+        {photo("photo.JPG.txt"), BadExtension, tk::MbOk, "Open - ERROR"},
         {photo("xjpg"), BadExtension, tk::MbOk, "Open - ERROR"},
         {photo("notes.txt"), BadExtension, tk::MbOk, "Open - ERROR"},
         {photo("jpg"), BadExtension, tk::MbOk, "Open - ERROR"},
@@ -96,6 +105,10 @@ TEST_F(OpenImage, RefusesByLibraryPlaceThenByExtensionAndAsksAgain) {
         {lib + "/notes.txt", InLibrary, tk::MbIconInformation, "Open"},
         {photo("cat.gif"), nullptr, 0, nullptr},
         {photo("scan.bmp"), nullptr, 0, nullptr},
+        // Cameras write capitals.
+        {photo("IMG_0001.JPG"), nullptr, 0, nullptr},
+        {photo("anim.Gif"), nullptr, 0, nullptr},
+        {photo("SCAN.BMP"), nullptr, 0, nullptr},
     };
     for (const Case& c : cases) {
         dialogs() = tk::ScriptedDialogs{};

@@ -207,6 +207,47 @@ TEST(RealPictures, LargeScansAndPhotosOpen) {
     }
 }
 
+// The frame's stated size, in a JPEG's SOF0 or SOF2 segment.
+void restate(Bytes& jpeg, int w, int h) {
+    for (size_t i = 2; i + 8 < jpeg.size(); ++i)
+        if (jpeg[i] == 0xFF && (jpeg[i + 1] == 0xC0 || jpeg[i + 1] == 0xC2)) {
+            jpeg[i + 5] = uint8_t(h >> 8), jpeg[i + 6] = uint8_t(h);
+            jpeg[i + 7] = uint8_t(w >> 8), jpeg[i + 8] = uint8_t(w);
+            return;
+        }
+    FAIL() << "no frame header";
+}
+
+// A frame header that claims more rows or columns than the coded data holds: libjpeg would
+// make up the rest in grey.
+TEST(RealPictures, AJpegWhoseDataEndsBeforeItsFrameDoesIsRefused) {
+    TempDir dir;
+    const auto gradient = [](int x, int y) {
+        return uint32_t(x * 255 / 800) << 16 | uint32_t(y * 255 / 600) << 8 | 0x80u;
+    };
+    const struct {
+        int w, h, scans;
+    } cases[] = {{800, 1200, 1}, {11585, 11585, 1}, {16384, 8192, 1}, {65500, 1, 1},
+                 {1, 65500, 1},  {800, 1200, 3},    {65500, 1, 3},    {1, 65500, 3}};
+    for (const auto& c : cases) {
+        const std::string what = std::to_string(c.w) + " x " + std::to_string(c.h) + " in " +
+                                 std::to_string(c.scans) + " scans";
+        const Bytes whole = jpegmaker::flatBlocks(800, 600, gradient, 0, c.scans);
+        const fs::path good = dir.path() / "good.jpg", p = dir.path() / "short.jpg";
+        testing_support::writeBytes(good, whole);
+        std::string err;
+        EXPECT_FALSE(openAndRender(good, 400, 300, &err).empty()) << what << ": " << err;
+        Bytes bytes = whole;
+        restate(bytes, c.w, c.h);
+        testing_support::writeBytes(p, bytes);
+        const tk::Picture pic = tk::openPictureFile(p, &err);
+        ASSERT_FALSE(pic.empty()) << what << ": " << err; // its bytes are in order
+        EXPECT_TRUE(tk::renderPicture(pic, std::min(c.w, 400), std::min(c.h, 300), &err).empty())
+            << what;
+        EXPECT_EQ(err, "its picture data is damaged and could not be decoded") << what;
+    }
+}
+
 TEST(RealPictures, GifFramesShowOnTheirScreen) {
     TempDir dir;
     const fs::path interlaced = dir.path() / "interlaced.gif";
@@ -237,6 +278,17 @@ TEST(RealPictures, DebiansLargestWallpaperOpens) {
     EXPECT_FALSE(tk::renderPicture(pic, 517, 289, &err).empty()) << err;
 }
 
+// What this process has read from files so far, by the kernel's count.
+uint64_t bytesRead() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    uint64_t n = 0;
+    while (io >> key >> n)
+        if (key == "rchar:") return n;
+    ADD_FAILURE() << "no rchar in /proc/self/io";
+    return 0;
+}
+
 // Gigabytes that are never written take no disk: a sparse file.
 void sparse(const fs::path& p, const Bytes& head, uint64_t size, const Bytes& tail = {}) {
     testing_support::writeBytes(p, head);
@@ -257,12 +309,25 @@ TEST(RealPictures, GigabytesOfNothingAreSoughtOrRefusedNotRead) {
     ASSERT_NE(sos, 0u);
     const size_t sosEnd = sos + 2 + (size_t(jpeg[sos + 2]) << 8 | jpeg[sos + 3]);
     constexpr uint64_t TwoGb = 2ull << 30;
-    for (size_t cut : {sos, sosEnd}) {
-        const fs::path p = dir.path() / ("zeros" + std::to_string(cut) + ".jpg");
-        sparse(p, Bytes(jpeg.begin(), jpeg.begin() + long(cut)), TwoGb);
+    // Zeros right after the tables are no marker; zeros as coded data run on past what the
+    // blocks could hold, but for a frame of 11000 x 11000 that is more than 2 GB, and they are
+    // passed over as the hole they are instead of being read.
+    Bytes large(jpeg.begin(), jpeg.begin() + long(sosEnd));
+    restate(large, 11000, 11000);
+    const struct {
+        Bytes head;
+        const char* why;
+    } cases[] = {{Bytes(jpeg.begin(), jpeg.begin() + long(sos)), "damaged"},
+                 {Bytes(jpeg.begin(), jpeg.begin() + long(sosEnd)), "damaged"},
+                 {large, "incomplete"}};
+    for (const auto& c : cases) {
+        const fs::path p = dir.path() / "zeros.jpg";
+        sparse(p, c.head, TwoGb);
+        const uint64_t before = bytesRead();
         std::string err;
-        EXPECT_TRUE(tk::openPictureFile(p, &err).empty()) << cut;
-        EXPECT_NE(err.find("damaged"), std::string::npos) << cut << ": " << err;
+        EXPECT_TRUE(tk::openPictureFile(p, &err).empty()) << c.head.size();
+        EXPECT_NE(err.find(c.why), std::string::npos) << c.head.size() << ": " << err;
+        EXPECT_LT(bytesRead() - before, 1u << 20) << c.head.size();
     }
     // A BMP whose pixels lie 2 GB past its header.
     const Bytes bmp = quadBmp8(32, 24);

@@ -5,8 +5,11 @@
 
 #include "toolkit/widgets/native.h"
 
+#include <QApplication>
+#include <QBackingStore>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QThread>
 #include <QThreadPool>
@@ -93,7 +96,88 @@ private:
     std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>> held_;
 };
 
+// What a window showed when a wait began, laid over it until the wait is over. The handler
+// that waits has often cleared or moved what it is about to draw anew (the board, before its
+// new picture is in); painted now, that would flash on screen for as long as the wait lasts,
+// though the player is to see the window change only once the handler is done. Exposures are
+// still served, from this picture.
+class Still : public QWidget {
+public:
+    Still(QWidget* window, QImage shown) : QWidget(window), shown_(std::move(shown)) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setGeometry(window->rect());
+        raise();
+        show();
+    }
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.drawImage(0, 0, shown_);
+    }
+
+private:
+    QImage shown_;
+};
+
+// Each window on screen, as its backing store holds it: what was painted last.
+class StillWindows {
+public:
+    StillWindows() {
+        if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (!w->isVisible() || w->isMinimized() || !w->testAttribute(Qt::WA_Mapped)) continue;
+            QBackingStore* store = w->backingStore();
+            QPaintDevice* dev = store ? store->paintDevice() : nullptr;
+            if (!dev || dev->devType() != QInternal::Image) continue;
+            QImage shown = static_cast<QImage*>(dev)->copy();
+            const qreal ratio = w->devicePixelRatioF();
+            if (shown.isNull() || shown.size() != (QSizeF(w->size()) * ratio).toSize()) continue;
+            shown.setDevicePixelRatio(ratio);
+            stills_.emplace_back(new Still(w, std::move(shown)));
+        }
+    }
+    ~StillWindows() {
+        for (QPointer<Still>& s : stills_) delete s.data();
+    }
+    StillWindows(const StillWindows&) = delete;
+    StillWindows& operator=(const StillWindows&) = delete;
+
+private:
+    std::vector<QPointer<Still>> stills_;
+};
+
 } // namespace
+
+void whilePainting(const std::function<void()>& work) {
+    if (!QCoreApplication::instance() ||
+        QThread::currentThread() != QCoreApplication::instance()->thread()) {
+        work();
+        return;
+    }
+    Workers& workers = Workers::get();
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    ++inFlight;
+    Workers* to = &workers;
+    // Ahead of thumbnails still queued: the window waits for this one.
+    constexpr int AheadOfThumbnails = 1;
+    workers.pool.start(
+        [&work, done, to] {
+            work();
+            done->store(true);
+            // Also what wakes the wait.
+            QMetaObject::invokeMethod(
+                to, [] { --inFlight; }, Qt::QueuedConnection);
+        },
+        AheadOfThumbnails);
+    PaintsOnly paintsOnly;
+    StillWindows still;
+    // At least once, so that every wait serves what is waiting to be painted.
+    do
+        QCoreApplication::processEvents(
+            QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers |
+            QEventLoop::X11ExcludeTimers | QEventLoop::WaitForMoreEvents);
+    while (!done->load());
+}
 
 std::shared_ptr<Decode> Decode::start(const Picture& pic, int w, int h, std::weak_ptr<void> wanted,
                                       std::function<void()> arrived) {
@@ -154,22 +238,11 @@ Picture decodePicture(const Picture& pic, int w, int h, std::string* error, doub
     const int dw = scale.edge(w), dh = scale.edge(h);
     QImage img;
     std::string why;
-    if (!detail::decodesSlowly(pic) || !QCoreApplication::instance()) {
-        img = pic.impl()->render(dw, dh, &why);
-    } else {
-        auto wanted = std::make_shared<int>(0);
-        // The arrival, posted to this thread when the worker is done, is what wakes the wait.
-        const auto d = detail::Decode::start(pic, dw, dh, wanted, [] {});
-        {
-            detail::PaintsOnly paintsOnly;
-            while (!d->done())
-                QCoreApplication::processEvents(
-                    QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers |
-                    QEventLoop::X11ExcludeTimers | QEventLoop::WaitForMoreEvents);
-        }
-        img = d->image();
-        why = d->error();
-    }
+    const auto render = [&] { img = pic.impl()->render(dw, dh, &why); };
+    if (detail::decodesSlowly(pic))
+        detail::whilePainting(render);
+    else
+        render();
     if (img.isNull()) {
         if (error) *error = why;
         return {};

@@ -47,4 +47,10 @@ private:
 // Pictures worth decoding on a worker: picture files (a photo takes tens of milliseconds).
 bool decodesSlowly(const Picture& p);
 
+// Runs `work` on a worker while the UI thread waits for it, serving only painting and exposure:
+// input, timers and the platform's window notifications wait until the caller returns to the
+// event loop, and each window shows what it showed when the wait began. Elsewhere than on the
+// UI thread, or with no application, `work` simply runs.
+void whilePainting(const std::function<void()>& work);
+
 } // namespace tk::detail

@@ -12,9 +12,10 @@
 namespace tk::detail {
 
 struct FdInput : piccheck::Input {
-    FdInput(int f, off_t size) : fd(f), end(size) {}
+    FdInput(int f, off_t size, bool holes = false) : fd(f), end(size), sparse(holes) {}
     int fd;
-    off_t end; // the file's size: a skip past it fails
+    off_t end;   // the file's size: a skip past it fails
+    bool sparse; // fewer blocks on disk than bytes: it may have holes
     int err = 0;
     bool skip(uint64_t n) override {
         const off_t at = ::lseek(fd, 0, SEEK_CUR);
@@ -25,6 +26,16 @@ struct FdInput : piccheck::Input {
             return false;
         }
         return within;
+    }
+    // A hole reads as zeros; one that runs to the end of the file is no data at all.
+    uint64_t zerosAhead() override {
+        if (!sparse) return 0;
+        const off_t at = ::lseek(fd, 0, SEEK_CUR);
+        if (at < 0 || at >= end) return 0;
+        const off_t data = ::lseek(fd, at, SEEK_DATA);
+        const off_t next = data >= 0 ? data : errno == ENXIO ? end : at;
+        if (::lseek(fd, at, SEEK_SET) < 0) err = errno;
+        return uint64_t(std::min(next, end) - at);
     }
     std::size_t read(uint8_t* dst, std::size_t n) override {
         for (;;) {

@@ -15,6 +15,8 @@
 #include <vector>
 
 #include <jpeglib.h>
+// After jpeglib.h, which it needs.
+#include <jerror.h>
 #include <libexif/exif-data.h>
 
 namespace tk::detail {
@@ -50,8 +52,13 @@ struct Decoder {
             std::longjmp(reinterpret_cast<Errors*>(c->err)->jump, 1);
         };
         // Warnings about slightly damaged data are not the player's business; what can be
-        // shown is shown.
-        err.pub.emit_message = [](j_common_ptr, int) {};
+        // shown is shown. Data that runs out is not slight: libjpeg fills the missing rows with
+        // grey, and a file whose frame claims more rows than it holds would show as a band.
+        err.pub.emit_message = [](j_common_ptr c, int level) {
+            if (level < 0 &&
+                (c->err->msg_code == JWRN_HIT_MARKER || c->err->msg_code == JWRN_JPEG_EOF))
+                c->err->error_exit(c);
+        };
         if (setjmp(err.jump) == 0) {
             jpeg_create_decompress(&d);
             d.client_data = this;

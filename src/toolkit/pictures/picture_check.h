@@ -63,6 +63,9 @@ public:
     virtual std::size_t read(uint8_t* dst, std::size_t n) = 0;
     // Passes over n bytes, false when the file ends first. A file seeks; the default reads.
     virtual bool skip(uint64_t n);
+    // How many of the next bytes are known to be zeros without reading them (a hole in a
+    // sparse file); 0 when none are known.
+    virtual uint64_t zerosAhead() { return 0; }
 };
 
 // Sequential reads through a small buffer; positions count from the start of the file. What
@@ -110,12 +113,18 @@ public:
         return true;
     }
     // Moves to the next 0xFF byte and takes it. Found; the end of the file; or none before
-    // the position `limit`.
+    // the position `limit`. Zeros the input knows of are passed over unread.
     enum Search { Found, End, Beyond };
     Search toNextFF(uint64_t limit) {
         for (;;) {
             if (pos() >= limit) return Beyond;
-            if (at_ == end_ && !fill()) return End;
+            if (at_ == end_) {
+                if (const uint64_t zeros = in_.zerosAhead()) {
+                    if (!skip(std::min(zeros, limit - pos()))) return End;
+                    continue;
+                }
+                if (!fill()) return End;
+            }
             const std::size_t span = std::size_t(std::min<uint64_t>(end_ - at_, limit - pos()));
             const void* ff = std::memchr(buf_.data() + at_, 0xFF, span);
             if (ff) {

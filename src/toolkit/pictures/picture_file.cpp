@@ -85,7 +85,7 @@ Checked openChecked(const std::filesystem::path& path, Fd& fd, const Checked* kn
         c.facts = known->facts;
         return c;
     }
-    detail::FdInput in(f, st.st_size);
+    detail::FdInput in(f, st.st_size, off_t(st.st_blocks) * 512 < st.st_size);
     piccheck::Verdict v = piccheck::check(in);
     if (in.err) return c.problem = openError(in.err), c;
     if (!v.ok()) return c.problem = v.problem, c;
@@ -135,7 +135,9 @@ Picture pictureFileOpenedWhenDrawn(const std::filesystem::path& path) {
     return Picture(impl);
 }
 
-Picture openPictureFile(const std::filesystem::path& path, std::string* error) {
+namespace {
+
+Picture openNow(const std::filesystem::path& path, std::string* error) {
     auto fail = [&](const std::string& why) {
         if (error) *error = why;
         return Picture();
@@ -156,6 +158,17 @@ Picture openPictureFile(const std::filesystem::path& path, std::string* error) {
     impl->w = s.width();
     impl->h = s.height();
     return Picture(impl);
+}
+
+} // namespace
+
+Picture openPictureFile(const std::filesystem::path& path, std::string* error) {
+    // The check reads the whole file, which for a large photo on a slow disk takes a while.
+    Picture pic;
+    std::string why;
+    detail::whilePainting([&] { pic = openNow(path, &why); });
+    if (pic.empty() && error) *error = why;
+    return pic;
 }
 
 } // namespace tk

@@ -15,7 +15,8 @@ namespace tk {
 // Opens a picture file and reads its size: width() and height() are the picture's upright size
 // in pixels, and nothing is decoded yet. Returns an empty picture when the file cannot be shown;
 // `error` then says why in words that finish "It cannot be opened: ..." (no capital, no full
-// stop). The path is taken as bytes, so names that are not UTF-8 open too.
+// stop). The path is taken as bytes, so names that are not UTF-8 open too. The file is opened
+// and looked over on a worker while the UI thread waits, as for a decode (decodePicture).
 Picture openPictureFile(const std::filesystem::path& path, std::string* error);
 
 // A picture file that is opened and looked over only when it is first drawn, on the worker
