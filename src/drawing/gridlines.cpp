@@ -42,19 +42,18 @@ void tlmain::DrawLines() {
     tlrz.refresh();
 }
 
+// The button shows the grid a click switches to; the two images are kept as drag icons.
+void tlmain::showGridButton() {
+    const bool black = tilemod.GridColor == GridBlack;
+    cb_grid.setPicture(black ? cb_new.dragIcon : cb_lib.dragIcon);
+    cb_grid.tag = black ? "B" : "W";
+}
+
 void tlmain::cb_grid_Click() {
     auto& t = tilemod;
     if (t.FindMode) return;
-    // The button shows the grid a click switches to; the two images are kept as drag icons.
-    if (cb_grid.tag == "B") {
-        cb_grid.setPicture(cb_lib.dragIcon);
-        t.GridColor = GridWhite;
-        cb_grid.tag = "W";
-    } else {
-        cb_grid.setPicture(cb_new.dragIcon);
-        t.GridColor = GridBlack;
-        cb_grid.tag = "B";
-    }
+    t.GridColor = cb_grid.tag == "B" ? GridWhite : GridBlack;
+    showGridButton();
     for (int i = 0; i < t.GridSize; ++i) frameSlot(i);
     if (!t.PicPath.empty() && t.PuzzleOn) DrawLines();
 }
