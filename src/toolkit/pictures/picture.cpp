@@ -199,8 +199,7 @@ bool paintPicture(Surface& dst, const Picture& pic, int x, int y, int w, int h,
     QImage img = pic.impl()->render(dw, dh, error);
     if (img.isNull()) return false;
     QImage target = detail::wrap(dst);
-    QPainter p(&target);
-    p.drawImage(QRect(x0, y0, dw, dh), img);
+    if (!target.isNull()) QPainter(&target).drawImage(QRect(x0, y0, dw, dh), img);
     return true;
 }
 

@@ -530,10 +530,12 @@ void PictureBox::adoptRatio() {
     } else {
         Surface n(clientW(), clientH(), back_, r);
         QImage to = detail::wrap(n);
-        QPainter p(&to);
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.drawImage(QRect(0, 0, n.deviceWidth(), n.deviceHeight()), detail::wrap(image_));
-        p.end();
+        // A box of no size (a tray slot the grid size leaves unused) has nothing to scale.
+        if (!to.isNull()) {
+            QPainter p(&to);
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.drawImage(QRect(0, 0, n.deviceWidth(), n.deviceHeight()), detail::wrap(image_));
+        }
         image_ = std::move(n);
     }
     paintChanged();
@@ -606,7 +608,7 @@ bool PictureBox::paintPicture(const Picture& p, float x, float y, float w, float
         const QImage img = p.impl()->render(dw, dh, error);
         if (img.isNull()) return false;
         QImage target = detail::wrap(image());
-        QPainter(&target).drawImage(QRect(x0, y0, dw, dh), img);
+        if (!target.isNull()) QPainter(&target).drawImage(QRect(x0, y0, dw, dh), img);
         paintChanged();
         return true;
     }
