@@ -623,6 +623,12 @@ void PictureBox::line(float x1, float y1, float x2, float y2, Color c) {
     paintChanged();
 }
 
+void PictureBox::lines(const std::vector<Segment>& segments, Color c) {
+    Surface& s = image();
+    for (const Segment& l : segments) s.line(l.x1, l.y1, l.x2, l.y2, c, l.dotted);
+    paintChanged();
+}
+
 void PictureBox::outline(float x1, float y1, float x2, float y2, Color c) {
     image().outline(roundEven(x1), roundEven(y1), roundEven(x2), roundEven(y2), c);
     paintChanged();
