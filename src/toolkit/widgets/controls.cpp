@@ -507,6 +507,7 @@ void PictureBox::materialise() const {
     if (imageLive_) return;
     imageLive_ = true;
     auto* self = const_cast<PictureBox*>(this);
+    self->placePending();
     std::vector<PendingLine> lines = std::move(self->pendingLines_);
     const int y = currentY_;
     self->redrawPicture();
@@ -635,14 +636,25 @@ void PictureBox::outline(float x1, float y1, float x2, float y2, Color c) {
 }
 
 void PictureBox::print(const std::string& text) {
+    // A box nobody sees yet keeps its lines until it is drawn: a large picture under them is
+    // then rendered only when it is needed, not at start-up, and the lines are placed only
+    // then too (measuring a font loads it).
+    if (!imageLive_ && !shownOnScreen()) {
+        pendingLines_.push_back({text, font_, fore_, -1});
+        return;
+    }
+    placePending();
     const PendingLine l{text, font_, fore_, currentY_};
     currentY_ += QFontMetrics(detail::toQFont(font_)).height();
-    // A box nobody sees yet keeps its lines until it is drawn: a large picture under them is
-    // then rendered only when it is needed, not at start-up.
-    if (!imageLive_ && !shownOnScreen())
-        pendingLines_.push_back(l);
-    else
-        drawLine(l), paintChanged();
+    drawLine(l), paintChanged();
+}
+
+void PictureBox::placePending() {
+    for (PendingLine& l : pendingLines_) {
+        if (l.y >= 0) continue;
+        l.y = currentY_;
+        currentY_ += QFontMetrics(detail::toQFont(l.font)).height();
+    }
 }
 
 void PictureBox::drawLine(const PendingLine& l) {

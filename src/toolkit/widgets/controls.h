@@ -196,8 +196,9 @@ private:
         std::string text;
         Font font;
         Color color;
-        int y;
+        int y; // -1 until placed below the lines before it
     };
+    void placePending();
     void materialise() const;
     void redrawPicture();
     void drawLine(const PendingLine& l);
