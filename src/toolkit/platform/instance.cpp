@@ -28,7 +28,7 @@ namespace {
 bool checkOn = true;
 bool atExitSet = false;
 int lockFd = -1;
-std::string lockFile; // removed at the end; empty for the program folder's own lock
+std::string lockFile; // removed at the end
 std::string folderUsed;
 std::string socketFile; // of the copy that holds the lock, ours or the other's
 class Listener;
