@@ -171,7 +171,10 @@ mkdir -m 755 "$folder"
 "${others[@]}" bash -c 'exec 9<"$1" && flock -x 9 && exec sleep 60' _ "$folder" &
 holder=$!
 home=$(getent passwd "$(id -u)" | cut -d: -f6)
-for way in folder link home; do
+ways=(folder link home)
+# A player with no home of their own to write in has no cache there either.
+[[ -d $home && -w $home ]] || ways=(folder link)
+for way in "${ways[@]}"; do
     rm -rf "$theirs"
     case $way in
     folder) "${others[@]}" mkdir -m 777 "$theirs" ;;
@@ -201,7 +204,7 @@ for way in folder link home; do
     stop_driver
     [[ -z "$(ls -A "$cache")" ]] || fail "another user's $way: left $(ls -A "$cache")"
 done
-if ((made_cache)); then
+if [[ ${made_cache:-0} == 1 ]]; then
     rm -rf "$cache"
     rmdir "$home/.cache" 2>/dev/null
 fi

@@ -19,6 +19,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -160,6 +161,9 @@ public:
         std::strncpy(a.sun_path, socket.c_str(), sizeof a.sun_path - 1);
         pid_ = ::fork();
         if (pid_ != 0) return;
+        // Gone with the test, whatever ends it, and holding none of its output open.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        ::close(1), ::close(2);
         rlimit all{}; // the game's own limit may have been lowered
         if (::getrlimit(RLIMIT_NOFILE, &all) == 0) {
             all.rlim_cur = all.rlim_max;
@@ -198,6 +202,9 @@ TEST_F(HandOverSocket, ACrowdOfSilentCallersCostsFewDescriptorsAndAStartGetsThro
 }
 
 TEST_F(HandOverSocket, OutOfDescriptorsTheGameWaitsInsteadOfSpinning) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizers' own checks need free descriptors";
+#endif
     rlimit was{};
     ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &was), 0);
     rlimit low = was;
