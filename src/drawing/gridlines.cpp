@@ -13,21 +13,17 @@ void tlmain::DrawLines() {
     auto dotted = [&](int p, int q, Across across) {
         return gridlines::joined(t.Board[size_t(p)].HomePos, t.Board[size_t(q)].HomePos, n, across);
     };
-    // Each cell's line on its right and below, in turn; the last column and row close the
-    // board's edge.
+    // Each cell's line on its right and below, in turn; those of the last column and row,
+    // solid, close the board's edge. Kept from call to call: every move draws them all again.
     static std::vector<tk::PictureBox::Segment> segments;
     segments.clear();
     for (int r = 0; r < n; ++r) {
         for (int col = 0; col < n; ++col) {
             const int p = r * n + col, x = col * w, y = r * h;
-            if (col < n - 1)
-                segments.push_back({x + w, y, x + w, y + h, dotted(p, p + 1, Across::Vertical)});
-            else
-                segments.push_back({x + w, y, x + w, y + h, false});
-            if (r < n - 1)
-                segments.push_back({x, y + h, x + w, y + h, dotted(p, p + n, Across::Horizontal)});
-            else
-                segments.push_back({x, y + h, x + w, y + h, false});
+            segments.push_back(
+                {x + w, y, x + w, y + h, col < n - 1 && dotted(p, p + 1, Across::Vertical)});
+            segments.push_back(
+                {x, y + h, x + w, y + h, r < n - 1 && dotted(p, p + n, Across::Horizontal)});
         }
     }
     tlrz.lines(segments, t.GridColor);
