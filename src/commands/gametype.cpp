@@ -4,6 +4,13 @@
 #include "toolkit/widgets/dialogs.h"
 #include "window/tlmain.h"
 
+// The button shows the type the next click switches to.
+void tlmain::showTypeButton() {
+    const bool drag = tilemod.GameType == 'D';
+    cb_type.setPicture(drag ? icon() : cb_type.dragIcon);
+    cb_type.tag = drag ? "D" : "S";
+}
+
 void tlmain::cb_type_Click() {
     auto& t = tilemod;
     if (t.FindMode) return;
@@ -15,18 +22,9 @@ void tlmain::cb_type_Click() {
         return;
 
     history.clear();
-    // The button shows the type the next click switches to.
-    if (cb_type.tag == "D") {
-        cb_type.setPicture(cb_type.dragIcon);
-        cb_type.tag = "S";
-        t.GameType = 'S';
-        for (int i = 0; i < TraySlots; ++i) tlpcs(i).setVisible(false);
-    } else {
-        cb_type.setPicture(icon());
-        cb_type.tag = "D";
-        t.GameType = 'D';
-        for (int i = 0; i < TraySlots; ++i) tlpcs(i).setVisible(i < t.GridSize);
-    }
+    t.GameType = cb_type.tag == "D" ? 'S' : 'D';
+    showTypeButton();
+    for (int i = 0; i < TraySlots; ++i) tlpcs(i).setVisible(t.GameType == 'D' && i < t.GridSize);
 
     if (t.PuzzleOn) {
         hideFrameBars();

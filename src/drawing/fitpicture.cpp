@@ -10,11 +10,21 @@
 
 #include <tuple>
 
-std::pair<float, float> tlmain::trayBoard(float w, float h) {
+layout::Input tlmain::layoutInput(float w, float h) const {
     const auto& t = tilemod;
-    const layout::Size b =
-        layout::trayFit({w, h, t.GridSize, t.GameType, scaleWidth(), scaleHeight(), fr_cmd.width(),
-                         fr_cmd.height(), lbllogo.width()});
+    return {.boardW = w,
+            .boardH = h,
+            .gridSize = t.GridSize,
+            .gameType = t.GameType,
+            .clientW = scaleWidth(),
+            .clientH = scaleHeight(),
+            .cmdW = fr_cmd.width(),
+            .cmdH = fr_cmd.height(),
+            .logoW = lbllogo.width()};
+}
+
+std::pair<float, float> tlmain::trayBoard(float w, float h) {
+    const layout::Size b = layout::trayFit(layoutInput(w, h));
     return {b.w, b.h};
 }
 

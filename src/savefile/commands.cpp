@@ -113,21 +113,8 @@ void tlmain::cb_load_Click() {
     for (int i = 0; i < TraySlots; ++i) tlpcs(i).setVisible(false);
     pzl::toState(*saved.value, t);
 
-    // The buttons show the state a click switches to.
-    if (t.GridColor != GridBlack) {
-        cb_grid.setPicture(cb_lib.dragIcon);
-        cb_grid.tag = "W";
-    } else {
-        cb_grid.setPicture(cb_new.dragIcon);
-        cb_grid.tag = "B";
-    }
-    if (t.GameType == 'D') {
-        cb_type.setPicture(icon());
-        cb_type.tag = "D";
-    } else {
-        cb_type.setPicture(cb_type.dragIcon);
-        cb_type.tag = "S";
-    }
+    showGridButton();
+    showTypeButton();
 
     readyPicture = std::move(decoded);
     readyPath = t.PicPath;

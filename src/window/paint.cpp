@@ -23,7 +23,7 @@ void drawBlankInto(tlmain& f, int16_t cell) {
     tk::BitBlt(f.tlrz, t.FoundX, t.FoundY, t.TileW, t.TileH, f.tlblank, 0, 0);
 }
 
-// The carried image into tray slot t, framed.
+// The carried image into a tray slot, framed.
 void landInSlot(tlmain& f, int16_t slot) {
     const auto& t = tilemod;
     tk::BitBlt(f.tlpcs(slot), 0, 0, t.TileW + 1, t.TileH + 1, f.tldrag, 0, 0);

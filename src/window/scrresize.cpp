@@ -6,9 +6,7 @@ void tlmain::ScrResize() {
     auto& t = tilemod;
     hideFrameBars();
 
-    const layout::Result r =
-        layout::compute({tlrz.width(), tlrz.height(), t.GridSize, t.GameType, scaleWidth(),
-                         scaleHeight(), fr_cmd.width(), fr_cmd.height(), lbllogo.width()});
+    const layout::Result r = layout::compute(layoutInput(tlrz.width(), tlrz.height()));
     t.TileW = r.tileW;
     t.TileH = r.tileH;
     tlblank.move(tlblank.left(), tlblank.top(), t.TileW, t.TileH);

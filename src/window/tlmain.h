@@ -5,6 +5,7 @@
 #include "toolkit/widgets/controls.h"
 #include "toolkit/widgets/dialogs.h"
 #include "toolkit/widgets/form.h"
+#include "window/layout.h"
 
 #include <cstdint>
 #include <memory>
@@ -113,6 +114,10 @@ public:
     void frameSlot(int i);
     // Hides the four bars of the frame animation.
     void hideFrameBars();
+    // The grid and type buttons show what a click on them switches to, from the grid colour
+    // and game type in play.
+    void showGridButton();
+    void showTypeButton();
 
     // Drawing what the rules changed (window/paint.cpp). paintChange shows a move, and on a
     // solve the frame and the whole picture; paintPickUp lifts the piece at a place into tldrag
@@ -150,6 +155,8 @@ private:
     // together while the help panel or the full image stands in their place.
     void setPlayViewShown(bool shown);
     void boardPickUp(int16_t cell, float x, float y);
+    // The layout's inputs for a board of w x h in the window as it is now.
+    layout::Input layoutInput(float w, float h) const;
     // The untrimmed board for a picture fitted to w x h under the present grid and type.
     std::pair<float, float> trayBoard(float w, float h);
     float pictureW_ = 520, pictureH_ = 390; // the picture's fit

@@ -54,6 +54,26 @@ TEST_F(Keys, ArrowMovesThePieceBeyondTheBlankAndUndoTakesItBack) {
     }
 }
 
+// A move made after an undo starts a new line of play: the undone move is gone for good.
+TEST_F(Keys, AMoveAfterAnUndoLeavesNothingToRedo) {
+    startPuzzle('S', 3);
+    arrange(BlankInTheMiddle, {}, 4);
+    key("Left"); // cell 5 into the blank
+    key("Ctrl+Z");
+    key("Up");
+    key("Left"); // the blank beside cell 5 again, so a stale redo would slide it
+    const auto after = boardHomes();
+    for (const char* redo : {"Ctrl+Y", "Ctrl+Shift+Z"}) {
+        key(redo);
+        EXPECT_EQ(boardHomes(), after) << redo;
+        EXPECT_EQ(tilemod.BlankPos, 8) << redo;
+    }
+    key("Ctrl+Z");
+    key("Ctrl+Z");
+    EXPECT_EQ(boardHomes(), BlankInTheMiddle);
+    EXPECT_TRUE(consistent(true));
+}
+
 TEST_F(Keys, DropsThroughTheTrayAreUndoneAndRedoneAsDrawn) {
     startPuzzle('D', 3);
     arrange({1, 0, 2, 3, 4, 5, 6, 8, 7}, {Empty, Empty, Empty});

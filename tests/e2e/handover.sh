@@ -3,8 +3,9 @@
 # picture over and ends; the running copy opens it (at once, or once it is at rest), coming
 # back from its own minimise first. Without a picture it ends silently and tells nobody. A copy
 # killed outright never blocks the next; an ordinary end leaves no lock behind. The same holds
-# with an unusable runtime folder, with none at all, and in a program folder whose name is not
-# UTF-8.
+# with an unusable runtime folder, with none at all, with another user's things in the way,
+# and in a program folder whose name is not UTF-8. With no private place at all the game says
+# so and does not start.
 # The running copy is the driver taking part in the instance check (--instance); the second
 # start is the real game, copied into the driver's program folder.
 source "$(dirname "$0")/lib/e2e.sh"
@@ -124,23 +125,91 @@ for runtime in "$E2E_TMP/missing" "$plain" /proc ""; do
 done
 export XDG_RUNTIME_DIR=$run_normal
 
-# No private place anywhere (runtime and temporary folders both unusable): the program folder
-# itself holds the lock. A second start still ends, with its picture or without; there is no
-# way to hand the picture over, so the running copy keeps its own.
+# Neither the runtime nor the temporary folder private: the lock and the socket go to a
+# private folder of the player's cache, so a second start still ends and still hands over.
 tmp_normal=$TMPDIR
 export XDG_RUNTIME_DIR=/proc TMPDIR=/proc
 driver_err="$E2E_TMP/nowhere.err" # Qt rightly complains of such a runtime folder
 start_driver "$folder"
-ask 'file one.jpg' 'click cb_new'
-for args in "" two.bmp; do
-    RC=0
-    SAID=$(timeout 20 "$folder/zolta" $args 2>&1) || RC=$?
-    [[ $RC == 0 ]] || fail "nowhere private, '$args': status $RC (124: it did not end), said: $SAID"
-done
-expect_pic "nowhere private" "$work/one.jpg"
+second
+expect_quiet "cache, no picture"
+second one.jpg
+expect_quiet "cache"
+expect_pic "cache" "$work/one.jpg"
+[[ $(stat -c %a "$XDG_CACHE_HOME/zolta") == 700 ]] || fail "cache: the folder is not private"
+[[ $(stat -c %a "$XDG_CACHE_HOME"/zolta/zolta-*.lock) == 600 ]] || fail "cache: the lock is not private"
 stop_driver
-export XDG_RUNTIME_DIR=$run_normal TMPDIR=$tmp_normal
+[[ -z "$(ls -A "$XDG_CACHE_HOME/zolta")" ]] || fail "cache: left $(ls -A "$XDG_CACHE_HOME/zolta")"
+
+# Nowhere private at all: the game says so, naming the folders it tried, and ends. It never runs
+# beside another copy, and never ends without a word.
+cache_normal=$XDG_CACHE_HOME
+export XDG_CACHE_HOME=/proc
+RC=0
+SAID=$(timeout 20 "$ZOLTA_DRIVER" --instance --dir "$folder" <<<"state" 2>/dev/null) || RC=$?
+nowhere="Zolta cannot start because it has no private place for its lock.\\n\\nIt tried:\\n/proc\\n/proc/zolta-$(id -u)\\n/proc/zolta\\n\\nThe game needs one of these to be a folder of yours that only you may use."
+[[ $RC == 1 && "$SAID" == "msgbox 16 \"Zolta\" \"$nowhere\""$'\n'"ended 1" ]] ||
+    fail "nowhere private: status $RC, said: $SAID"
+export XDG_RUNTIME_DIR=$run_normal TMPDIR=$tmp_normal XDG_CACHE_HOME=$cache_normal
 driver_err="$E2E_TMP/driver.err"
+
+# Another user in the way, with no runtime folder: their zolta-UID in the shared temporary
+# folder (a folder open to all, or a link) is refused, and their hold on the program folder
+# stops nothing. The lock and the socket go to the player's cache, private; the home is the
+# player's own, whatever HOME says. Another user is nobody, as root; otherwise the same things
+# are made by the player and refused the same way.
+others=()
+[[ $(id -u) == 0 ]] && command -v setpriv >/dev/null &&
+    others=(setpriv --reuid=65534 --regid=65534 --clear-groups --)
+chmod 755 "$E2E_TMP"
+shared="$E2E_TMP/shared"
+mkdir -m 1777 "$shared"
+theirs="$shared/zolta-$(id -u)"
+folder="$E2E_TMP/theirs"
+mkdir -m 755 "$folder"
+# The lock is held by the sleep itself, so that ending it lets go.
+"${others[@]}" bash -c 'exec 9<"$1" && flock -x 9 && exec sleep 60' _ "$folder" &
+holder=$!
+home=$(getent passwd "$(id -u)" | cut -d: -f6)
+ways=(folder link home)
+# A player with no home of their own to write in has no cache there either.
+[[ -d $home && -w $home ]] || ways=(folder link)
+for way in "${ways[@]}"; do
+    rm -rf "$theirs"
+    case $way in
+    folder) "${others[@]}" mkdir -m 777 "$theirs" ;;
+    link) "${others[@]}" ln -s "$E2E_TMP" "$theirs" ;;
+    home)
+        "${others[@]}" mkdir -m 777 "$theirs"
+        cache=$home/.cache/zolta
+        made_cache=0
+        [[ -e $cache ]] || made_cache=1
+        ;;
+    esac
+    [[ $way == home ]] && env_for=(-u XDG_CACHE_HOME HOME="$E2E_TMP/not-home") ||
+        { env_for=(); cache=$XDG_CACHE_HOME/zolta; }
+    coproc DRV { exec env -u XDG_RUNTIME_DIR "${env_for[@]}" TMPDIR="$shared" \
+        "$ZOLTA_DRIVER" --instance --dir "$folder" 2>>"$driver_err"; }
+    driver_pid=$DRV_PID driver_in=${DRV[1]} driver_out=${DRV[0]}
+    cp "$ZOLTA_BINARY" "$folder/zolta"
+    ask 'echo up'
+    RC=0
+    SAID=$(env -u XDG_RUNTIME_DIR "${env_for[@]}" TMPDIR="$shared" timeout 20 "$folder/zolta" \
+        one.jpg 2>&1) || RC=$?
+    expect_quiet "another user's $way"
+    expect_pic "another user's $way" "$work/one.jpg"
+    [[ $(stat -c '%a %u' "$cache" "$cache"/zolta-*.lock 2>&1) == "700 $(id -u)"$'\n'"600 $(id -u)" ]] ||
+        fail "another user's $way: no private lock in $cache"
+    ask 'file two.bmp' 'click cb_new'
+    stop_driver
+    [[ -z "$(ls -A "$cache")" ]] || fail "another user's $way: left $(ls -A "$cache")"
+done
+if [[ ${made_cache:-0} == 1 ]]; then
+    rm -rf "$cache"
+    rmdir "$home/.cache" 2>/dev/null
+fi
+kill "$holder"
+wait "$holder" 2>/dev/null
 
 # With no runtime folder, as root on a console: the real game says nothing, and a logout's
 # SIGTERM still removes its lock.

@@ -171,6 +171,8 @@ TEST_F(Library, EmptySlotsDoNothing) {
 TEST_F(Library, CancelEndsThePuzzleInPlay) {
     addPictures(2);
     fakePicture(400, 300);
+    // A picture that would open again: only the cancel can leave the board empty.
+    tilemod.PicPath = path(nameOf(1));
     tilemod.PuzzleOn = true;
     browse([&](libfrm& d) {
         EXPECT_TRUE(f().tlrz.picture().empty()); // the board went blank before the browser
@@ -179,6 +181,7 @@ TEST_F(Library, CancelEndsThePuzzleInPlay) {
     EXPECT_EQ(tilemod.PicPath, "");
     EXPECT_FALSE(tilemod.PuzzleOn);
     EXPECT_TRUE(f().tlrz.picture().empty());
+    EXPECT_TRUE(dialogs().shown.empty());
 }
 
 TEST_F(Library, FindModeKeepsTheBrowserShut) {

@@ -5,6 +5,9 @@
 #include "toolkit/platform/screen.h"
 #include "toolkit/platform/system.h"
 
+#include <QString>
+#include <QtGlobal>
+
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
@@ -16,6 +19,26 @@ namespace testing_support {
 tk::ScriptedDialogs& dialogs() {
     static tk::ScriptedDialogs d;
     return d;
+}
+
+namespace {
+std::vector<std::string>* warningsTo = nullptr;
+QtMessageHandler beforeWarnings = nullptr;
+} // namespace
+
+QtWarnings::QtWarnings() {
+    warningsTo = &said_;
+    beforeWarnings = qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+            if (type != QtDebugMsg && type != QtInfoMsg && warningsTo)
+                warningsTo->push_back(text.toStdString());
+            if (beforeWarnings) beforeWarnings(type, context, text);
+        });
+}
+
+QtWarnings::~QtWarnings() {
+    qInstallMessageHandler(beforeWarnings);
+    warningsTo = nullptr;
 }
 
 TempDir::TempDir() {

@@ -50,6 +50,20 @@ void writeBytes(const std::filesystem::path& path, const Bytes& bytes);
 long peakRssKb();
 bool resetPeakRss();
 
+// Collects what Qt warns of while it lives (QPainter on a device of no size and the like):
+// such a warning is a fault of the game's drawing even where the picture comes out right.
+class QtWarnings {
+public:
+    QtWarnings();
+    ~QtWarnings();
+    QtWarnings(const QtWarnings&) = delete;
+    QtWarnings& operator=(const QtWarnings&) = delete;
+    const std::vector<std::string>& said() const { return said_; }
+
+private:
+    std::vector<std::string> said_;
+};
+
 // Opens the library browser from the command bar and runs `act` while it is up; whatever `act`
 // leaves open is closed by its close box afterwards. False when the browser never opened.
 bool browseLibrary(tlmain& f, const std::function<void(libfrm&)>& act);

@@ -229,4 +229,22 @@ TEST(PictureFile, A48MegapixelPhotoDecodesAtTheDrawnSizeOnly) {
     }
 }
 
+// A cursor's hot spot comes from the comment in its drawing, in the drawing's own units.
+TEST(Assets, CursorsKeepTheirHotSpotsAtEverySize) {
+    const struct {
+        const char* name;
+        int size, x, y;
+    } cases[] = {
+        {"cursor_help.svg", 32, 1, 1},         {"cursor_help.svg", 64, 2, 2},
+        {"cursor_drag_carry.svg", 32, 16, 16}, {"cursor_drag_drop.svg", 48, 24, 24},
+        {"icon_help.svg", 32, 0, 0}, // no hot spot of its own
+    };
+    for (const auto& c : cases) {
+        const tk::Picture p = tk::Picture::asset(c.name, c.size, c.size);
+        ASSERT_FALSE(p.empty()) << c.name;
+        EXPECT_EQ(p.hotspotX(), c.x) << c.name << " at " << c.size;
+        EXPECT_EQ(p.hotspotY(), c.y) << c.name << " at " << c.size;
+    }
+}
+
 } // namespace

@@ -371,6 +371,21 @@ TEST_F(RatioChange, APuzzleInPlayIsDrawnAgainSharpAndACarriedPieceStays) {
     EXPECT_TRUE(cellsFromRecords());
 }
 
+// A load draws every tray slot, those the grid size leaves unused too, at no size.
+TEST_F(RatioChange, ALoadedDragPuzzleIsDrawnAgainWithoutAWarning) {
+    loadPhoto('D', 6);
+    f().Scramble();
+    f().cb_save_Click();
+    f().cb_load_Click();
+    ASSERT_TRUE(tilemod.PuzzleOn);
+    testing_support::QtWarnings warnings;
+    {
+        AtRatio two(2);
+        EXPECT_TRUE(cellsFromRecords());
+    }
+    for (const std::string& w : warnings.said()) ADD_FAILURE() << "Qt warned: " << w;
+}
+
 TEST_F(RatioChange, ASolvedBoardStaysWholeAndAPictureGoneIsStretched) {
     loadPhoto('S', 3);
     arrange({0, 1, 2, 3, 4, 5, 6, 8, 7}, {}, 7);

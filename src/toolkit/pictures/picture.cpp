@@ -7,11 +7,12 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImageWriter>
-#include <QRegularExpression>
 #include <QSvgRenderer>
 
 #include <atomic>
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string_view>
@@ -162,28 +163,45 @@ Picture Picture::fromSurface(Surface s) {
     return Picture(impl);
 }
 
+namespace {
+
+// `count` numbers separated by blanks, from `from` on (blanks before the first allowed).
+bool numbersAfter(const QByteArray& data, qsizetype from, double* out, int count) {
+    const std::string text = data.mid(from, 80).toStdString();
+    const char* p = text.c_str();
+    for (int i = 0; i < count; ++i) {
+        if (i > 0 && !std::isspace(static_cast<unsigned char>(*p))) return false;
+        char* end = nullptr;
+        out[i] = std::strtod(p, &end);
+        if (end == p) return false;
+        p = end;
+    }
+    return true;
+}
+
+} // namespace
+
 Picture Picture::asset(const std::string& name, int w, int h) {
     auto impl = std::make_shared<VectorImpl>();
     impl->asset = loadAsset(name);
     if (!impl->asset) return {};
     impl->w = w;
     impl->h = h;
-    // A cursor says where its hot spot is, in its own units: "hotspot: X Y".
-    const qsizetype at = impl->asset->data.indexOf("hotspot:");
+    // A cursor says where its hot spot is, in its own units: "hotspot: X Y", and the size of
+    // its units is in the viewBox attribute, so the cursor is not parsed before it is first
+    // shown. Read by hand: a regular expression costs every start its compilation.
+    const QByteArray& data = impl->asset->data;
+    const qsizetype at = data.indexOf("hotspot:");
     if (at >= 0) {
-        static const QRegularExpression hotRe("^hotspot:\\s*([0-9.]+)\\s+([0-9.]+)");
-        const auto m = hotRe.match(QString::fromLatin1(impl->asset->data.mid(at, 40)));
-        // The size of its units from the viewBox attribute, so the cursor is not parsed before it
-        // is first shown.
-        static const QRegularExpression boxRe(
-            "viewBox=\"\\s*[-0-9.]+\\s+[-0-9.]+\\s+([0-9.]+)\\s+([0-9.]+)\\s*\"");
-        const auto box = boxRe.match(QString::fromLatin1(impl->asset->data.left(1024)));
-        const QSize vb =
-            box.hasMatch() ? QSize(int(box.captured(1).toDouble()), int(box.captured(2).toDouble()))
-                           : impl->asset->renderer().viewBox().size();
-        if (m.hasMatch() && vb.width() > 0 && vb.height() > 0) {
-            impl->hotX = int(m.captured(1).toDouble()) * w / vb.width();
-            impl->hotY = int(m.captured(2).toDouble()) * h / vb.height();
+        double hot[2] = {-1, -1}, box[4] = {0, 0, 0, 0};
+        const bool hotRead = numbersAfter(data, at + 8, hot, 2);
+        const qsizetype v = data.left(1024).indexOf("viewBox=\"");
+        QSize vb =
+            v >= 0 && numbersAfter(data, v + 9, box, 4) ? QSize(int(box[2]), int(box[3])) : QSize();
+        if (!vb.isValid()) vb = impl->asset->renderer().viewBox().size();
+        if (hotRead && hot[0] >= 0 && hot[1] >= 0 && vb.width() > 0 && vb.height() > 0) {
+            impl->hotX = int(hot[0]) * w / vb.width();
+            impl->hotY = int(hot[1]) * h / vb.height();
         }
     }
     return Picture(impl);
@@ -199,8 +217,7 @@ bool paintPicture(Surface& dst, const Picture& pic, int x, int y, int w, int h,
     QImage img = pic.impl()->render(dw, dh, error);
     if (img.isNull()) return false;
     QImage target = detail::wrap(dst);
-    QPainter p(&target);
-    p.drawImage(QRect(x0, y0, dw, dh), img);
+    if (!target.isNull()) QPainter(&target).drawImage(QRect(x0, y0, dw, dh), img);
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <cerrno>
 #include <csignal>
@@ -13,6 +14,7 @@
 #include <fcntl.h>
 #include <memory>
 #include <poll.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -24,8 +26,9 @@ namespace tk::app {
 namespace {
 
 bool checkOn = true;
+bool atExitSet = false;
 int lockFd = -1;
-std::string lockFile; // removed at the end; empty for the program folder's own lock
+std::string lockFile; // removed at the end
 std::string folderUsed;
 std::string socketFile; // of the copy that holds the lock, ours or the other's
 class Listener;
@@ -34,6 +37,12 @@ std::function<void(const std::string&)> taker;
 
 // A handed-over path is one file name; anything longer is not a copy of this game talking.
 constexpr qsizetype MaxMessage = 64 * 1024;
+// Later starts each send one short message at once: more callers than this at a time, or one
+// that keeps silent, is not a copy of this game, and must not use up the game's descriptors.
+constexpr int MaxCallers = 16;
+constexpr int SilentCallerMs = 3000;
+// Out of descriptors, accepting again at once would only fail again.
+constexpr int AcceptPauseMs = 200;
 
 bool privateFolder(const std::string& p) {
     struct stat st {};
@@ -42,20 +51,52 @@ bool privateFolder(const std::string& p) {
            ::access(p.c_str(), W_OK | X_OK) == 0;
 }
 
-std::string sessionFolder() {
+std::string withoutTrailingSlash(std::string p) {
+    while (p.size() > 1 && p.back() == '/') p.pop_back();
+    return p;
+}
+
+std::string sessionFolderName() {
     const char* x = std::getenv("XDG_RUNTIME_DIR");
-    return x && privateFolder(x) ? std::string(x) : std::string();
+    return x ? std::string(x) : std::string();
+}
+
+std::string sessionFolder() {
+    const std::string x = sessionFolderName();
+    return privateFolder(x) ? x : std::string();
+}
+
+std::string tmpFolderName() {
+    const char* t = std::getenv("TMPDIR");
+    return withoutTrailingSlash(t && t[0] == '/' ? t : "/tmp") + "/zolta-" +
+           std::to_string(::geteuid());
+}
+
+// The player's own home from the password database: HOME may be unset, or someone else's.
+std::string homeFolder() {
+    const passwd* pw = ::getpwuid(::geteuid());
+    return pw && pw->pw_dir && pw->pw_dir[0] == '/' ? withoutTrailingSlash(pw->pw_dir)
+                                                    : std::string();
+}
+
+std::string cacheFolderName() {
+    const char* c = std::getenv("XDG_CACHE_HOME");
+    if (c && c[0] == '/') return withoutTrailingSlash(c) + "/zolta";
+    const std::string home = homeFolder();
+    return home.empty() ? std::string() : home + "/.cache/zolta";
 }
 
 // Made on first use; refused when someone else made it or opened it up.
-std::string tmpFolder() {
-    const char* t = std::getenv("TMPDIR");
-    std::string base = t && t[0] == '/' ? t : "/tmp";
-    while (base.size() > 1 && base.back() == '/') base.pop_back();
-    const std::string d = base + "/zolta-" + std::to_string(::geteuid());
+std::string madePrivate(const std::string& d, bool withParent) {
+    if (d.empty()) return {};
+    if (withParent) ::mkdir(std::filesystem::path(d).parent_path().c_str(), 0700);
     if (::mkdir(d.c_str(), 0700) != 0 && errno != EEXIST) return {};
     return privateFolder(d) ? d : std::string();
 }
+
+std::string tmpFolder() { return madePrivate(tmpFolderName(), false); }
+// The last place, in the player's own cache: no other user can take it.
+std::string cacheFolder() { return madePrivate(cacheFolderName(), true); }
 
 // One lock per program folder: its name comes from the folder's path.
 std::string key() {
@@ -75,6 +116,13 @@ Lock lockIn(const std::string& file) {
     for (int attempt = 0; attempt < 10; ++attempt) {
         const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd < 0) return Lock::Unusable;
+        // Someone else's file, even in a folder of ours, is no lock of ours.
+        struct stat own {};
+        if (::fstat(fd, &own) != 0 || !S_ISREG(own.st_mode) || own.st_uid != ::geteuid() ||
+            ((own.st_mode & 077) != 0 && ::fchmod(fd, 0600) != 0)) {
+            ::close(fd);
+            return Lock::Unusable;
+        }
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             const int err = errno;
             ::close(fd);
@@ -106,16 +154,22 @@ sockaddr_un socketAddress(const std::string& file) {
     return a;
 }
 
-// One later start telling us its picture: the path and a 0 byte, answered by "1".
+// One later start telling us its picture: the path and a 0 byte, answered by "1" when it is
+// taken and "0" when refused.
 class Caller : public QObject {
 public:
-    Caller(int fd, QObject* parent)
-        : QObject(parent), fd_(fd), n_(new QSocketNotifier(fd, QSocketNotifier::Read, this)) {
+    Caller(int fd, QObject* parent, std::function<void()> ended)
+        : QObject(parent), fd_(fd), n_(new QSocketNotifier(fd, QSocketNotifier::Read, this)),
+          ended_(std::move(ended)) {
         QObject::connect(n_, &QSocketNotifier::activated, this, [this] { readable(); });
+        QTimer::singleShot(SilentCallerMs, this, [this] {
+            if (!answering_) end();
+        });
     }
     ~Caller() override {
         delete n_;
         ::close(fd_);
+        if (ended_) ended_();
     }
 
 private:
@@ -124,21 +178,22 @@ private:
         for (;;) {
             const ssize_t got = ::read(fd_, chunk, sizeof chunk);
             if (got < 0 && errno == EINTR) continue;
-            if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
-            if (got <= 0) return end();
-            buffer_.append(chunk, got);
+            if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+            if (got > 0) buffer_.append(chunk, got);
+            // Complete: taken whatever the caller does next, a half-close included.
+            if (const qsizetype zero = buffer_.indexOf('\0'); zero >= 0)
+                return answer(buffer_.left(zero).toStdString());
+            if (got <= 0 || buffer_.size() > MaxMessage) return end();
         }
-        const qsizetype zero = buffer_.indexOf('\0');
-        if (zero < 0) {
-            if (buffer_.size() > MaxMessage) end();
-            return;
-        }
-        const std::string picture = buffer_.left(zero).toStdString();
-        buffer_.clear();
+    }
+    void answer(const std::string& picture) {
+        answering_ = true;
         // The game may let events run while it takes the picture: this caller waits meanwhile.
         n_->setEnabled(false);
-        if (!picture.empty() && taker) taker(picture);
-        while (::write(fd_, "1", 1) < 0 && errno == EINTR) {}
+        // A relative path would be read from the game's own working folder, not the caller's.
+        const bool taken = !picture.empty() && picture[0] == '/';
+        if (taken && taker) taker(picture);
+        while (::send(fd_, taken ? "1" : "0", 1, MSG_NOSIGNAL) < 0 && errno == EINTR) {}
         end();
     }
     void end() {
@@ -148,31 +203,62 @@ private:
 
     int fd_;
     QSocketNotifier* n_;
+    std::function<void()> ended_;
     QByteArray buffer_;
+    bool answering_ = false;
 };
 
 // The listening socket; its file goes when it does, as the application object ends.
 class Listener : public QObject {
 public:
     Listener(int fd, std::string file, QObject* parent)
-        : QObject(parent), fd_(fd), file_(std::move(file)),
-          n_(new QSocketNotifier(fd, QSocketNotifier::Read, this)) {
-        QObject::connect(n_, &QSocketNotifier::activated, this, [this] {
-            for (int c; (c = ::accept4(fd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC)) >= 0;)
-                new Caller(c, this);
-        });
+        : QObject(parent), fd_(fd), file_(std::move(file)), s_(std::make_shared<Accepting>()) {
+        s_->n = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+        QObject::connect(s_->n, &QSocketNotifier::activated, this, [this] { acceptAll(); });
     }
     ~Listener() override {
-        delete n_;
+        delete s_->n;
+        s_->n = nullptr; // the callers go with the listener and need not be counted
         ::close(fd_);
         ::unlink(file_.c_str());
         server = nullptr;
     }
 
 private:
+    // Shared with the callers, which may end after the listener has begun to.
+    struct Accepting {
+        QSocketNotifier* n = nullptr;
+        int callers = 0;
+        bool paused = false;
+        void resume() {
+            if (n && !paused && callers < MaxCallers) n->setEnabled(true);
+        }
+    };
+
+    void acceptAll() {
+        while (s_->callers < MaxCallers) {
+            const int c = ::accept4(fd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+            if (c >= 0) {
+                ++s_->callers;
+                new Caller(c, this, [s = s_] { --s->callers, s->resume(); });
+                continue;
+            }
+            if (errno == EINTR || errno == ECONNABORTED) continue;
+            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+                s_->paused = true;
+                s_->n->setEnabled(false);
+                QTimer::singleShot(AcceptPauseMs, this,
+                                   [s = s_] { s->paused = false, s->resume(); });
+            }
+            return;
+        }
+        // The rest wait in the queue until a caller ends.
+        s_->n->setEnabled(false);
+    }
+
     int fd_;
     std::string file_;
-    QSocketNotifier* n_;
+    std::shared_ptr<Accepting> s_;
 };
 
 // Waits until `fd` is ready for `events`, at most `ms`.
@@ -224,14 +310,16 @@ void prepareRuntimeFolder() {
             S_ISSOCK(st.st_mode))
             return;
     }
-    const std::string d = tmpFolder();
+    std::string d = tmpFolder();
+    if (d.empty()) d = cacheFolder();
     if (!d.empty()) ::setenv("XDG_RUNTIME_DIR", d.c_str(), 1);
 }
 
 std::filesystem::path instanceFolder() {
     if (!folderUsed.empty()) return folderUsed;
     std::string d = sessionFolder();
-    return d.empty() ? tmpFolder() : d;
+    if (d.empty()) d = tmpFolder();
+    return d.empty() ? cacheFolder() : d;
 }
 
 bool instanceLockHeld() { return lockFd >= 0; }
@@ -243,8 +331,16 @@ bool prevInstance() {
     const std::string k = key();
     // The session's own folder first; one that cannot hold a lock (read-only, not ours, gone)
     // must not let a second copy run, so the next private place takes over.
-    for (int place = 0; place < 2; ++place) {
-        const std::string folder = place == 0 ? sessionFolder() : tmpFolder();
+    std::string tried;
+    for (int place = 0; place < 3; ++place) {
+        const std::string name = place == 0   ? sessionFolderName()
+                                 : place == 1 ? tmpFolderName()
+                                              : cacheFolderName();
+        if (name.empty()) continue;
+        tried += "\n" + name;
+        const std::string folder = place == 0   ? sessionFolder()
+                                   : place == 1 ? tmpFolder()
+                                                : cacheFolder();
         if (folder.empty()) continue;
         const std::string file = folder + "/zolta-" + k + ".lock";
         const Lock l = lockIn(file);
@@ -253,20 +349,14 @@ bool prevInstance() {
         setSocketFile(folder, k);
         if (l == Lock::Theirs) return true;
         lockFile = file;
-        std::atexit(releaseInstance);
+        if (!atExitSet) std::atexit(releaseInstance);
+        atExitSet = true;
         removeOnSignals();
         return false;
     }
-    // No private place at all: the program folder itself holds the lock, and no picture can be
-    // handed over.
-    const int fd = ::open(path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false; // the start-up's own folder checks will tell the player
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        ::close(fd);
-        return true;
-    }
-    lockFd = fd;
-    return false;
+    // A lock anywhere else could be taken by another user, or be no lock at all.
+    fatal("Zolta cannot start because it has no private place for its lock.\n\nIt tried:" + tried +
+          "\n\nThe game needs one of these to be a folder of yours that only you may use.");
 }
 
 void releaseInstance() {

@@ -12,8 +12,9 @@ namespace tk::app {
 void prepareRuntimeFolder();
 
 // The private folder of the instance lock and the hand-over socket: the session's runtime
-// folder when it is private and writable, otherwise <tmp>/zolta-UID. Empty when neither can be
-// used; the lock is then taken on the program folder itself.
+// folder when it is private and writable, otherwise <tmp>/zolta-UID, otherwise the player's
+// cache folder ($XDG_CACHE_HOME/zolta, by default ~/.cache/zolta of the player's own home).
+// Empty when none can be used; the game then does not start.
 std::filesystem::path instanceFolder();
 
 // Whether this process holds the instance lock (taken by prevInstance, kept until the end).

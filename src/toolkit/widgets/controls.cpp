@@ -507,6 +507,7 @@ void PictureBox::materialise() const {
     if (imageLive_) return;
     imageLive_ = true;
     auto* self = const_cast<PictureBox*>(this);
+    self->placePending();
     std::vector<PendingLine> lines = std::move(self->pendingLines_);
     const int y = currentY_;
     self->redrawPicture();
@@ -530,10 +531,12 @@ void PictureBox::adoptRatio() {
     } else {
         Surface n(clientW(), clientH(), back_, r);
         QImage to = detail::wrap(n);
-        QPainter p(&to);
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.drawImage(QRect(0, 0, n.deviceWidth(), n.deviceHeight()), detail::wrap(image_));
-        p.end();
+        // A box of no size (a tray slot the grid size leaves unused) has nothing to scale.
+        if (!to.isNull()) {
+            QPainter p(&to);
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.drawImage(QRect(0, 0, n.deviceWidth(), n.deviceHeight()), detail::wrap(image_));
+        }
         image_ = std::move(n);
     }
     paintChanged();
@@ -606,7 +609,7 @@ bool PictureBox::paintPicture(const Picture& p, float x, float y, float w, float
         const QImage img = p.impl()->render(dw, dh, error);
         if (img.isNull()) return false;
         QImage target = detail::wrap(image());
-        QPainter(&target).drawImage(QRect(x0, y0, dw, dh), img);
+        if (!target.isNull()) QPainter(&target).drawImage(QRect(x0, y0, dw, dh), img);
         paintChanged();
         return true;
     }
@@ -621,20 +624,37 @@ void PictureBox::line(float x1, float y1, float x2, float y2, Color c) {
     paintChanged();
 }
 
+void PictureBox::lines(const std::vector<Segment>& segments, Color c) {
+    Surface& s = image();
+    for (const Segment& l : segments) s.line(l.x1, l.y1, l.x2, l.y2, c, l.dotted);
+    paintChanged();
+}
+
 void PictureBox::outline(float x1, float y1, float x2, float y2, Color c) {
     image().outline(roundEven(x1), roundEven(y1), roundEven(x2), roundEven(y2), c);
     paintChanged();
 }
 
 void PictureBox::print(const std::string& text) {
+    // A box nobody sees yet keeps its lines until it is drawn: a large picture under them is
+    // then rendered only when it is needed, not at start-up, and the lines are placed only
+    // then too (measuring a font loads it).
+    if (!imageLive_ && !shownOnScreen()) {
+        pendingLines_.push_back({text, font_, fore_, -1});
+        return;
+    }
+    placePending();
     const PendingLine l{text, font_, fore_, currentY_};
     currentY_ += QFontMetrics(detail::toQFont(font_)).height();
-    // A box nobody sees yet keeps its lines until it is drawn: a large picture under them is
-    // then rendered only when it is needed, not at start-up.
-    if (!imageLive_ && !shownOnScreen())
-        pendingLines_.push_back(l);
-    else
-        drawLine(l), paintChanged();
+    drawLine(l), paintChanged();
+}
+
+void PictureBox::placePending() {
+    for (PendingLine& l : pendingLines_) {
+        if (l.y >= 0) continue;
+        l.y = currentY_;
+        currentY_ += QFontMetrics(detail::toQFont(l.font)).height();
+    }
 }
 
 void PictureBox::drawLine(const PendingLine& l) {

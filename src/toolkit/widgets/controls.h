@@ -161,6 +161,13 @@ public:
     // Line (x1, y1)-(x2, y2) in the draw style; outline = the B form.
     void line(float x1, float y1, float x2, float y2, Color c);
     void outline(float x1, float y1, float x2, float y2, Color c);
+    // Many lines at once, in turn, each solid or dotted as given: as many line() calls would
+    // draw them, at the cost of one.
+    struct Segment {
+        int x1, y1, x2, y2;
+        bool dotted;
+    };
+    void lines(const std::vector<Segment>& segments, Color c);
     // Prints a line of text at the current position in foreColor and the font, then moves to
     // the next line.
     void print(const std::string& text);
@@ -189,8 +196,9 @@ private:
         std::string text;
         Font font;
         Color color;
-        int y;
+        int y; // -1 until placed below the lines before it
     };
+    void placePending();
     void materialise() const;
     void redrawPicture();
     void drawLine(const PendingLine& l);

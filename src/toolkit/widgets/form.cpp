@@ -441,7 +441,6 @@ void Form::hide() {
 
 void Form::unload() {
     if (!loaded_) return;
-    Form_Unload();
     hide();
     loaded_ = false;
     state_ = StateNormal;

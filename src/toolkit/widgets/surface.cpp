@@ -82,11 +82,17 @@ void Surface::line(int x1, int y1, int x2, int y2, Color c, bool dotted) {
         if (ratio_ == 1.0) {
             // A logical pixel is a device pixel: the line's own pixels, written in place. A
             // slide move draws 242 of these; the runs below cost a call each.
-            const ptrdiff_t unit = across ? 1 : ptrdiff_t(dw_);
+            const ptrdiff_t unit = across ? 1 : ptrdiff_t(dw_), stride = step * unit;
             const ptrdiff_t base = (across ? ptrdiff_t(fixed) * dw_ : fixed) + from * unit;
-            uint32_t* px = px_.data();
-            for (int i = lo; i <= hi; ++i)
-                if (!dotted || i % 6 < 3) px[base + ptrdiff_t(i) * step * unit] = v;
+            uint32_t* px = px_.data() + base + ptrdiff_t(lo) * stride;
+            if (!dotted) {
+                for (int i = lo; i <= hi; ++i, px += stride) *px = v;
+                return;
+            }
+            for (int i = lo, phase = lo % 6; i <= hi; ++i, px += stride) {
+                if (phase < 3) *px = v;
+                phase = phase == 5 ? 0 : phase + 1;
+            }
             return;
         }
         const int bandLimit = across ? dh_ : dw_;

@@ -14,6 +14,8 @@ mkdir -p "$TMPDIR"
 # Qt wants a private runtime folder; the game keeps its instance lock there.
 export XDG_RUNTIME_DIR="$E2E_TMP/run"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
+# Where the lock goes when neither of those can hold it: never the tester's own cache.
+export XDG_CACHE_HOME="$E2E_TMP/cache"
 
 e2e_failures=0
 
