@@ -43,7 +43,7 @@ struct Pattern {
     std::vector<uint8_t> tiles;
     std::vector<uint8_t> made;      // a table made here; empty for one the program holds
     const uint8_t* table = nullptr; // whichever it is
-    int at(uint32_t r) const { return patterns::at(table, r); }
+    int at(uint32_t r) const { return table[r]; }
 };
 
 struct Tables {
@@ -191,38 +191,7 @@ public:
     }
 
 private:
-    // The group's count for its pieces at `where`: down the table, one step to a neighbour one
-    // closer at a time, to the pieces' homes.
-    int count(int g, uint8_t* where) const {
-        const Pattern& p = t_->groups[size_t(g)];
-        const int k = int(p.tiles.size());
-        int steps = 0;
-        for (;;) {
-            if (std::equal(where, where + k, p.tiles.begin())) return steps;
-            const int closer = (p.at(rank(where, k, cells)) + 2) % 3;
-            uint32_t occupied = 0;
-            for (int i = 0; i < k; ++i) occupied |= 1u << where[i];
-            bool moved = false;
-            for (int i = 0; i < k && !moved; ++i) {
-                const uint8_t from = where[i];
-                for (const int8_t to : nb_[from]) {
-                    if (to < 0 || (occupied & (1u << to))) continue;
-                    where[i] = uint8_t(to);
-                    if (p.at(rank(where, k, cells)) == closer) {
-                        moved = true;
-                        break;
-                    }
-                }
-                if (!moved) where[i] = from;
-            }
-            ++steps;
-        }
-    }
-    // The group's count at rank r, one move from the count before.
-    int follow(int g, int before, int32_t r) const {
-        const int m = t_->groups[size_t(g)].at(uint32_t(r));
-        return (before + 1) % 3 == m ? before + 1 : before - 1;
-    }
+    int count(int g, int32_t r) const { return t_->groups[size_t(g)].at(uint32_t(r)); }
     // How the rank of the group of `tile` on board `on` moves when the tile goes from cell a to
     // the blank at b. A digit of the rank is the tile's cell less the group's cells before it
     // that come earlier in the group's list, so only tiles between a and b change theirs.
@@ -266,7 +235,7 @@ private:
             const int gi = t_->groupOf[piece];
             const int old = hg_[gi];
             const int32_t r = rank_[gi] + shift(cell_, piece, q, blank);
-            const int h = follow(gi, old, r);
+            const int h = count(gi, r);
             // The mirror's table is looked at only when the board's own does not cut the move off.
             const int fq = wg * (g + 1) + wh * (sum_ + h - old);
             if (fq > bound_) {
@@ -278,7 +247,7 @@ private:
             const int oldMirror = hm_[mi];
             const int32_t oldRank = rank_[gi], oldMirrorRank = mrank_[mi];
             const int32_t mr = oldMirrorRank + shift(mcell_, mp, mq, mb);
-            const int hmi = follow(mi, oldMirror, mr);
+            const int hmi = count(mi, mr);
             cell_[blank] = piece, cell_[q] = blankTile, blank_ = q;
             mcell_[mb] = mp, mcell_[mq] = blankTile;
             rank_[gi] = r, hg_[gi] = h, sum_ += h - old;
@@ -302,7 +271,7 @@ private:
         const int gi = t_->groupOf[piece], mi = t_->groupOf[mp];
         rank_[gi] += shift(cell_, piece, q, blank);
         mrank_[mi] += shift(mcell_, mp, mq, mb);
-        const int h = follow(gi, hg_[gi], rank_[gi]), hmi = follow(mi, hm_[mi], mrank_[mi]);
+        const int h = count(gi, rank_[gi]), hmi = count(mi, mrank_[mi]);
         sum_ += h - hg_[gi], hg_[gi] = h;
         mirrorSum_ += hmi - hm_[mi], hm_[mi] = hmi;
         cell_[blank] = piece, cell_[q] = blankTile, blank_ = q;
@@ -320,10 +289,10 @@ private:
             uint8_t where[16];
             for (int s = 0; s < k; ++s) where[s] = pos[tiles[size_t(s)]];
             rank_[g] = int32_t(rank(where, k, cells));
-            sum_ += (hg_[g] = count(g, where));
+            sum_ += (hg_[g] = count(g, rank_[g]));
             for (int s = 0; s < k; ++s) where[s] = mpos[tiles[size_t(s)]];
             mrank_[g] = int32_t(rank(where, k, cells));
-            mirrorSum_ += (hm_[g] = count(g, where));
+            mirrorSum_ += (hm_[g] = count(g, mrank_[g]));
         }
     }
 

@@ -84,6 +84,7 @@ std::shared_ptr<Service::Job> Service::start(bool near) {
     if (!near) job->limits.nodes = options_.shortestNodes;
     job->thread = std::thread([this, j = job.get()] { run(*j); });
     jobs_.push_back(job);
+    ++started_;
     return job;
 }
 
@@ -254,6 +255,11 @@ std::optional<Step> Service::firstStep() const {
 StepKind Service::lastStep() const {
     const std::lock_guard lock(m_);
     return last_;
+}
+
+int Service::started() const {
+    const std::lock_guard lock(m_);
+    return started_;
 }
 
 void Service::wait() {

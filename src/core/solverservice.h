@@ -80,6 +80,9 @@ public:
     // The kind of the last step poll() handed out.
     StepKind lastStep() const;
 
+    // How many searches have been started, for tests and benchmarks.
+    int started() const;
+
     // Waits until no search thread runs (tests; the end).
     void wait();
 
@@ -113,6 +116,7 @@ private:
     std::optional<Step> stepPlayed_; // the step handed out, until its move arrives
     StepKind last_ = StepKind::None;
     std::vector<std::shared_ptr<Job>> jobs_; // every job whose thread is not yet joined
+    int started_ = 0;
 };
 
 } // namespace solver
