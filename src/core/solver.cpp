@@ -107,7 +107,7 @@ unsigned usableThreads() {
 // The bound is the larger of the tables' sum for the board and for its mirror image across the
 // main diagonal, which is a board of the same puzzle just as far from solved. Each group's rank
 // is kept from move to move for both boards, so a step costs a few additions and two lookups.
-// With weights, the search orders boards by wg * moves made + wh * bound (see nearPath).
+// With weights, boards are cut off by wg * moves made + wh * bound (see nearPath).
 template <int n, int wg = 1, int wh = 1>
 class Search {
 public:
@@ -131,10 +131,16 @@ public:
     std::optional<std::vector<int16_t>>
     run(uint64_t budget = std::numeric_limits<uint64_t>::max()) {
         budget_ = budget;
-        for (bound_ = wh * std::max(sum_, mirrorSum_);; bound_ = next_) {
+        return passes(wh * std::max(sum_, mirrorSum_));
+    }
+
+    // The passes from the limit `first` on, each the least that the pass before cut off.
+    std::optional<std::vector<int16_t>> passes(int first) {
+        for (bound_ = first;; bound_ = next_) {
             next_ = std::numeric_limits<int>::max();
             if (dfs(0, -1)) return path_;
             if (nodes_ > budget_) return std::nullopt;
+            if (wg == wh) proved(next_);
         }
     }
 
@@ -150,6 +156,7 @@ public:
             if (bound_ < fromBound || threads < 2) {
                 if (dfs(0, -1)) return path_;
                 if (nodes_ > budget_) return std::nullopt;
+                proved(next_);
                 continue;
             }
             std::vector<std::vector<int16_t>> starts;
@@ -187,10 +194,17 @@ public:
             if (solution) return solution;
             if (limits_ && limits_->spent(0)) return std::nullopt;
             next_ = next;
+            proved(next_);
         }
     }
 
+    int bound() const { return std::max(sum_, mirrorSum_); }
+
 private:
+    // No solution is shorter than `length`.
+    void proved(int length) {
+        if (limits_) limits_->proven = length;
+    }
     int count(int g, int32_t r) const { return t_->groups[size_t(g)].at(uint32_t(r)); }
     // How the rank of the group of `tile` on board `on` moves when the tile goes from cell a to
     // the blank at b. A digit of the rank is the tile's cell less the group's cells before it
@@ -311,7 +325,7 @@ private:
     int sum_ = 0, mirrorSum_ = 0;
     int blank_ = 0;
     int bound_ = 0, next_ = 0;
-    uint64_t nodes_ = 0, budget_ = 0;
+    uint64_t nodes_ = 0, budget_ = std::numeric_limits<uint64_t>::max();
     std::vector<int16_t> path_;
 };
 
@@ -496,17 +510,18 @@ std::optional<std::vector<int16_t>> shortestPath(const Homes& homes, int n, Limi
     return shortest(*board, n, std::numeric_limits<uint64_t>::max(), limits, threads);
 }
 
-// IDA* over f = 5 * moves made + 6 * bound, that is moves + 1.2 * bound. Let C be the shortest
-// length. Every board on a shortest solution has made + bound <= C, as the bound never
-// overestimates, so its f is at most 6 * C. Each pass's limit is the least f the pass before cut
-// off, and while a limit is below the largest f on that solution some board of it is cut off, so
-// no limit ever jumps past it: a solution turns up in a pass whose limit is at most 6 * C. A
-// solution's own f is 5 * its length (its bound is 0) and is within the limit of its pass, so its
-// length is at most 6 * C / 5 = 1.2 * C.
-std::optional<std::vector<int16_t>> nearPath(const Homes& homes, int n, Limits* limits) {
+// IDA* that cuts boards off by f = 5 * moves made + 6 * bound, that is moves + 1.2 * bound. Let C
+// be the shortest length. Every board of a shortest solution has moves + bound <= C, as the bound
+// never overestimates, so its f is at most 6 * C. The first pass's limit is 6 * max(bound, lower)
+// <= 6 * C, and each later one is the least f the pass before cut off; while the limit is below
+// the largest f along that shortest solution, some board of it is cut off, so no limit ever
+// passes 6 * C without a solution found. A solution's own f is 5 * its length (its bound is 0)
+// and within its pass's limit, so its length is at most 6 * C / 5 = 1.2 * C.
+std::optional<std::vector<int16_t>> nearPath(const Homes& homes, int n, Limits* limits, int lower) {
     const auto board = playable(homes, n);
     if (!board || n != 4) return shortestPath(homes, n, limits);
-    return Search<4, 5, 6>(*board, limits).run();
+    Search<4, 5, 6> search(*board, limits);
+    return search.passes(6 * std::max(lower, search.bound()));
 }
 
 std::vector<int16_t> stagedPath(const Homes& homes, int n) {

@@ -19,6 +19,7 @@ struct Service::Job {
     int n = 0;
     uint64_t generation = 0;
     bool near = false;
+    int lower = 0;     // for the near search: what the shortest one had proved
     bool done = false; // under the service's lock
     Limits limits;
     std::thread thread;
@@ -81,6 +82,7 @@ std::shared_ptr<Service::Job> Service::start(bool near) {
     job->n = n_;
     job->generation = generation_;
     job->near = near;
+    if (near && shortest_) job->lower = shortest_->limits.proven;
     if (!near) job->limits.nodes = options_.shortestNodes;
     job->thread = std::thread([this, j = job.get()] { run(*j); });
     jobs_.push_back(job);
@@ -91,7 +93,7 @@ std::shared_ptr<Service::Job> Service::start(bool near) {
 void Service::run(Job& job) {
     std::optional<std::vector<int16_t>> path;
     if (job.near)
-        path = nearPath(job.board, job.n, &job.limits);
+        path = nearPath(job.board, job.n, &job.limits, job.lower);
     else if (job.n <= 4)
         path = shortestPath(job.board, job.n, &job.limits, options_.threads);
     else
@@ -99,7 +101,6 @@ void Service::run(Job& job) {
     std::function<void()> notify;
     {
         const std::lock_guard lock(m_);
-        job.done = true;
         if (job.generation == generation_ && !job.limits.cancel) {
             if (path && !path->empty() && kind_ != StepKind::Shortest) {
                 // A shortest solution takes over from whatever is in use.
@@ -116,8 +117,13 @@ void Service::run(Job& job) {
         }
         notify = notify_;
     }
-    idle_.notify_all();
     if (notify) notify();
+    // Only now, so that whoever waits for the end has been told too.
+    {
+        const std::lock_guard lock(m_);
+        job.done = true;
+    }
+    idle_.notify_all();
 }
 
 void Service::setBoard(const Homes& homes, int n) {
