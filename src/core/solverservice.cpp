@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <thread>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 namespace solver {
 
 const char* kindName(StepKind k) {
@@ -91,6 +94,9 @@ std::shared_ptr<Service::Job> Service::start(bool near) {
 }
 
 void Service::run(Job& job) {
+    // The search yields to the game's own thread (and the threads it starts inherit this), so the
+    // window answers at once however many processors the search keeps busy.
+    setpriority(PRIO_PROCESS, id_t(gettid()), 10);
     std::optional<std::vector<int16_t>> path;
     if (job.near)
         path = nearPath(job.board, job.n, &job.limits, job.lower);
