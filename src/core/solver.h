@@ -26,7 +26,8 @@ bool solvable(const Homes& homes, int n);
 std::optional<std::vector<int16_t>> solveSliding(const Homes& homes, int n);
 
 // What a search may spend: it gives up soon after `cancel` is set or once its threads have
-// visited `nodes` boards between them (a 4 x 4 search visits some tens of millions a second).
+// visited `nodes` boards between them (a 4 x 4 search visits about ten million a second on one
+// processor).
 struct Limits {
     std::atomic<bool> cancel{false};
     uint64_t nodes = std::numeric_limits<uint64_t>::max();

@@ -50,7 +50,7 @@ public:
         std::chrono::milliseconds nearAt{1000};
         std::chrono::milliseconds planAt{1120};
         // The background search's bound, about a minute of one processor.
-        uint64_t shortestNodes = 1'500'000'000;
+        uint64_t shortestNodes = 600'000'000;
         unsigned threads = 0; // for the shortest search; 0: every usable processor
     };
 
