@@ -24,13 +24,13 @@ namespace {
 
 using namespace bench;
 
-// A sliding puzzle of 11 × 11 pieces in play on a 12 MP photo.
-tlmain& puzzle() {
+// A sliding puzzle of n × n pieces in play on a 12 MP photo.
+tlmain& puzzle(int n) {
     tlmain& f = game();
     auto& t = tilemod;
     t.GameType = 'S';
-    t.GridSize = 11;
-    t.TileCount = 121;
+    t.GridSize = int16_t(n);
+    t.TileCount = int16_t(n * n);
     t.PicPath = jpeg({4000, 3000, 1, false, false, 21}).string();
     t.PuzzleOn = false;
     f.LoadPic("Load");
@@ -40,7 +40,7 @@ tlmain& puzzle() {
 }
 
 void P3_SlideMove11x11(benchmark::State& state) {
-    tlmain& f = puzzle();
+    tlmain& f = puzzle(11);
     auto& t = tilemod;
     // The piece left of the blank (or right of it, in the first column) slides in and out.
     const int blank = t.BlankPos, n = t.GridSize;
@@ -80,16 +80,8 @@ void P3_SlideMove11x11(benchmark::State& state) {
 const int farthest[16] = {15, 14, 8, 12, 10, 11, 9, 13, 2, 6, 5, 1, 3, 7, 4, 0};
 
 void P9_LongestStallWhileHSearches(benchmark::State& state) {
-    tlmain& f = game();
+    tlmain& f = puzzle(4);
     auto& t = tilemod;
-    t.GameType = 'S';
-    t.GridSize = 4;
-    t.TileCount = 16;
-    t.PicPath = jpeg({4000, 3000, 1, false, false, 21}).string();
-    t.PuzzleOn = false;
-    f.LoadPic("Load");
-    f.Scramble();
-    settle();
     double stall = 0, stepMs = 0;
     for (auto _ : state) {
         // The pieces laid out as that board, as a saved puzzle would bring them.
