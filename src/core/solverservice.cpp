@@ -121,7 +121,8 @@ void Service::run(Job& job) {
                 shortestFailed_ = true;
             }
         }
-        notify = notify_;
+        // A search given up has nothing to tell (and at the end no one to tell it to).
+        if (!job.limits.cancel) notify = notify_;
     }
     if (notify) notify();
     // Only now, so that whoever waits for the end has been told too.
