@@ -1,6 +1,7 @@
 #include "core/solverservice.h"
 
 #include <algorithm>
+#include <limits>
 #include <thread>
 
 #include <sys/resource.h>
@@ -22,6 +23,10 @@ struct Service::Job {
     int n = 0;
     uint64_t generation = 0;
     bool near = false;
+    // For a shortest search: the solution in use when it started, and the step of it whose
+    // board it searches (the board in play, or one a few steps on).
+    uint64_t line = 0;
+    size_t target = 0;
     int lower = 0;     // for the near search: what the shortest one had proved
     bool done = false; // under the service's lock
     Limits limits;
@@ -71,9 +76,31 @@ void Service::forgetPlan() {
     plan_.clear();
     at_ = 0;
     kind_ = StepKind::None;
+    shortestFrom_ = std::numeric_limits<size_t>::max();
+    ++line_;
 }
 
-std::shared_ptr<Service::Job> Service::start(bool near) {
+void Service::adopt(std::vector<int16_t> plan, StepKind kind) {
+    forgetPlan();
+    plan_ = std::move(plan);
+    kind_ = kind;
+}
+
+void Service::startAhead() {
+    // Searched from the board a few steps on, the search has those steps' time too; once H gets
+    // there, its solution takes over.
+    const size_t k = std::min(AheadSteps, (plan_.size() - at_) / 2);
+    Homes board = board_;
+    for (size_t i = at_; i < at_ + k; ++i) {
+        const auto blank = std::find(board.begin(), board.end(), int16_t(n_ * n_ - 1));
+        std::swap(*blank, board[size_t(plan_[i])]);
+    }
+    shortest_ = start(false, board, at_ + k);
+}
+
+std::shared_ptr<Service::Job> Service::start(bool near) { return start(near, board_, at_); }
+
+std::shared_ptr<Service::Job> Service::start(bool near, const Homes& board, size_t target) {
     // Threads that have ended are joined here, so they never pile up.
     std::erase_if(jobs_, [](const std::shared_ptr<Job>& j) {
         if (!j->done) return false;
@@ -81,11 +108,13 @@ std::shared_ptr<Service::Job> Service::start(bool near) {
         return true;
     });
     auto job = std::make_shared<Job>();
-    job->board = board_;
+    job->board = board;
     job->n = n_;
     job->generation = generation_;
     job->near = near;
-    if (near && shortest_) job->lower = shortest_->limits.proven;
+    job->line = line_;
+    job->target = target;
+    if (near && shortest_ && shortest_->board == board) job->lower = shortest_->limits.proven;
     if (!near) job->limits.nodes = options_.shortestNodes;
     job->thread = std::thread([this, j = job.get()] { run(*j); });
     jobs_.push_back(job);
@@ -107,19 +136,25 @@ void Service::run(Job& job) {
     std::function<void()> notify;
     {
         const std::lock_guard lock(m_);
-        if (job.generation == generation_ && !job.limits.cancel) {
-            if (path && !path->empty() && kind_ != StepKind::Shortest) {
+        if (job.limits.cancel || kind_ == StepKind::Shortest) {
+            // Nothing to add.
+        } else if (job.generation == generation_ && job.board == board_) {
+            if (path && !path->empty()) {
                 // A shortest solution takes over from whatever is in use.
-                if (!job.near || kind_ == StepKind::None) {
-                    plan_ = std::move(*path);
-                    at_ = 0;
-                    kind_ = job.near     ? StepKind::Near
-                            : job.n <= 4 ? StepKind::Shortest
-                                         : StepKind::Plan;
-                }
+                if (!job.near)
+                    adopt(std::move(*path), job.n <= 4 ? StepKind::Shortest : StepKind::Plan);
+                else if (kind_ == StepKind::None)
+                    adopt(std::move(*path), StepKind::Near);
             } else if (!path && !job.near) {
                 shortestFailed_ = true;
             }
+        } else if (!job.near && path && job.line == line_ && at_ <= job.target &&
+                   job.target <= plan_.size()) {
+            // A board still ahead on the solution in use: the shortest one goes on from there.
+            plan_.resize(job.target);
+            plan_.insert(plan_.end(), path->begin(), path->end());
+            shortestFrom_ = job.target;
+            if (at_ == shortestFrom_) kind_ = StepKind::Shortest;
         }
         // A search given up has nothing to tell (and at the end no one to tell it to).
         if (!job.limits.cancel) notify = notify_;
@@ -149,21 +184,28 @@ void Service::setBoard(const Homes& homes, int n) {
         follows = next == board;
     }
     const bool own = stepPlayed_ && follows;
+    // A search of a board further on goes on while H's own steps lead there.
+    const bool ahead = own && running(shortest_) && shortest_->line == line_ &&
+                       shortest_->target > at_ && shortest_->board != board_;
     stepPlayed_.reset();
     waiting_ = false;
     ++generation_;
     cancel(near_);
-    cancel(shortest_);
-    if (follows)
+    if (!ahead) cancel(shortest_);
+    if (follows) {
         ++at_;
-    else
+        if (at_ == shortestFrom_) kind_ = StepKind::Shortest;
+    } else {
         forgetPlan();
+    }
     board_ = board;
     n_ = n;
     shortestFailed_ = false;
     if (at_ >= plan_.size()) forgetPlan();
-    // After H's own step the search for the shortest carries on, from the board that step made.
-    if (own && kind_ != StepKind::Shortest && n_ <= 4) startShortestIfNeeded();
+    // After H's own step the search for the shortest carries on from further along its solution.
+    const bool spliced = shortestFrom_ != std::numeric_limits<size_t>::max();
+    if (own && !ahead && !spliced && kind_ != StepKind::Shortest && n_ >= 2 && n_ <= 4 && !solved())
+        startAhead();
 }
 
 void Service::clear() { setBoard({}, 0); }
@@ -199,7 +241,7 @@ void Service::requestStep() {
     if (n_ <= 3) {
         // A moment's search: the step is there at once.
         auto path = shortestPath(board_, n_);
-        if (path && !path->empty()) plan_ = std::move(*path), at_ = 0, kind_ = StepKind::Shortest;
+        if (path && !path->empty()) adopt(std::move(*path), StepKind::Shortest);
         return;
     }
     startShortestIfNeeded();
@@ -229,9 +271,7 @@ std::optional<Step> Service::poll() {
     const bool nearOver = near_ && near_->done;
     if (t >= pressed_ + options_.planAt || (nearOver && !shortestOn)) {
         cancel(near_);
-        plan_ = stagedPath(board_, n_);
-        at_ = 0;
-        kind_ = StepKind::Plan;
+        adopt(stagedPath(board_, n_), StepKind::Plan);
         if (plan_.empty()) {
             forgetPlan();
             waiting_ = false;

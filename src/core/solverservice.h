@@ -11,7 +11,8 @@
 //   - H: requestStep(), then poll() at once and again whenever the notify callback has been
 //     posted back to the UI thread and every few tens of milliseconds while waiting() (the
 //     deadline's fallbacks start from poll). A step poll() returns is played as a key's move is;
-//     the setBoard of that move then keeps the solution, and the search carries on from there.
+//     the setBoard of that move then keeps the solution, and the search for the shortest carries
+//     on from a few steps further along it.
 //   - giveUp() on Escape, a command or a shortcut: stops the search and forgets a waiting H. A
 //     search given up never hands a step out later.
 // The notify callback runs on a search thread: it must only post to the UI thread.
@@ -21,6 +22,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -89,6 +91,9 @@ public:
 private:
     struct Job;
     std::shared_ptr<Job> start(bool near);
+    std::shared_ptr<Job> start(bool near, const Homes& board, size_t target);
+    void startAhead();
+    void adopt(std::vector<int16_t> plan, StepKind kind);
     void run(Job& job);
     static void cancel(std::shared_ptr<Job>& job);
     bool running(const std::shared_ptr<Job>& job) const;
@@ -109,6 +114,10 @@ private:
     std::vector<int16_t> plan_;
     size_t at_ = 0;
     StepKind kind_ = StepKind::None;
+    // From this step on the solution in use is a shortest one (spliced on from a search ahead).
+    size_t shortestFrom_ = SIZE_MAX;
+    uint64_t line_ = 0; // moves on whenever the solution in use is replaced or dropped
+    static constexpr size_t AheadSteps = 8;
     std::shared_ptr<Job> shortest_, near_;
     bool shortestFailed_ = false; // the search of board_ ended without an answer
     bool waiting_ = false;

@@ -203,7 +203,7 @@ TEST(SolverService, HJoinsTheSearchAndKeepsTheSolutionItPlays) {
     EXPECT_FALSE(s.firstStep());
 }
 
-TEST(SolverService, AfterANearStepTheShortestSearchCarriesOnFromTheNewBoard) {
+TEST(SolverService, AfterANearStepTheShortestSearchCarriesOnFromFurtherAlong) {
     FakeClock clock;
     Service s(clock.options());
     s.setBoard(hard, 4);
@@ -219,12 +219,25 @@ TEST(SolverService, AfterANearStepTheShortestSearchCarriesOnFromTheNewBoard) {
     EXPECT_EQ(s.started(), 3); // the first search, the near one, and the one from here
     ASSERT_TRUE(s.firstStep());
     EXPECT_EQ(s.firstStep()->kind, StepKind::Near);
-    // The next H plays the near solution's next step at once.
-    s.requestStep();
-    const auto next = s.poll();
-    ASSERT_TRUE(next);
-    EXPECT_EQ(next->kind, StepKind::Near);
-    EXPECT_TRUE(play(h, {next->click}));
+    // The search is of the board a few steps on; until H gets there it plays the near
+    // solution's steps at once, and from there the shortest one's.
+    s.wait();
+    std::vector<StepKind> kinds;
+    for (int i = 0; i < 10; ++i) {
+        s.requestStep();
+        const auto next = s.poll();
+        ASSERT_TRUE(next) << i;
+        kinds.push_back(next->kind);
+        ASSERT_TRUE(play(h, {next->click})) << i;
+        s.setBoard(h, 4);
+    }
+    std::vector<StepKind> expected(8, StepKind::Near);
+    expected.resize(10, StepKind::Shortest);
+    EXPECT_EQ(kinds, expected);
+    EXPECT_EQ(s.started(), 3); // nothing more was searched
+    ASSERT_TRUE(s.shortestLength());
+    // The rest is shortest: solving from here takes as long as a search of this board says.
+    EXPECT_EQ(size_t(*s.shortestLength()), solver::shortestPath(h, 4)->size());
 }
 
 TEST(SolverService, SmallBoardsAreSolvedAtOnceAndSolvedBoardsNeedNothing) {
