@@ -219,7 +219,8 @@ void Service::startShortestIfNeeded() {
 
 void Service::search() {
     const std::lock_guard lock(m_);
-    startShortestIfNeeded();
+    // Larger boards have no shortest length to learn; H plans them when asked.
+    if (n_ <= 4) startShortestIfNeeded();
 }
 
 void Service::giveUp() {

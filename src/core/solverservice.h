@@ -6,8 +6,9 @@
 //   - after every move, load and size or type change: setBoard(homes, n), or clear() when no
 //     sliding board is in play. A different board gives the search of the old one up, and a
 //     waiting H with it, unless it is the board H's own step made (see played()).
-//   - search(): starts the search of the current board unless one runs or its answer is known.
-//     shortestLength() and searching() then tell how it goes.
+//   - search(): starts the search for the shortest solution of the current board (up to 4 x 4)
+//     unless one runs or its answer is known. shortestLength() and searching() then tell how it
+//     goes.
 //   - H: requestStep(), then poll() at once and again whenever the notify callback has been
 //     posted back to the UI thread and every few tens of milliseconds while waiting() (the
 //     deadline's fallbacks start from poll). A step poll() returns is played as a key's move is;
