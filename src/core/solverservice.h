@@ -5,7 +5,7 @@
 // From the game (the UI thread; src/commands/solving.h wraps one for the window):
 //   - after every move, load and size or type change: setBoard(homes, n), or clear() when no
 //     sliding board is in play. A different board gives the search of the old one up, and a
-//     waiting H with it, unless it is the board H's own step made (see played()).
+//     waiting H with it, unless it is the board H's own step made (see H below).
 //   - search(): starts the search for the shortest solution of the current board (up to 4 x 4)
 //     unless one runs or its answer is known. shortestLength() and searching() then tell how it
 //     goes.
