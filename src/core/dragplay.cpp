@@ -1,3 +1,4 @@
+#include "commands/solving.h"
 #include "core/history.h"
 #include "core/play.h"
 #include "core/rules.h"
@@ -38,6 +39,7 @@ void drop(tlmain& f, rules::Place from, rules::Place to) {
     history.record(tilemod, c);
     f.paintChange(c);
     if (c.solved) f.endPuzzle();
+    solving::boardChanged();
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "commands/solving.h"
 #include "core/geometry.h"
 #include "core/history.h"
 #include "core/play.h"
@@ -38,4 +39,5 @@ void tlmain::tlrz_MouseDown(int, int, float x, float y) {
     history.record(t, c);
     paintChange(c);
     if (c.solved) endPuzzle();
+    solving::boardChanged();
 }

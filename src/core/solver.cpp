@@ -43,7 +43,7 @@ struct Pattern {
     std::vector<uint8_t> tiles;
     std::vector<uint8_t> made;      // a table made here; empty for one the program holds
     const uint8_t* table = nullptr; // whichever it is
-    int at(uint32_t r) const { return patterns::at(table, r); }
+    int at(uint32_t r) const { return table[r]; }
 };
 
 struct Tables {
@@ -107,13 +107,15 @@ unsigned usableThreads() {
 // The bound is the larger of the tables' sum for the board and for its mirror image across the
 // main diagonal, which is a board of the same puzzle just as far from solved. Each group's rank
 // is kept from move to move for both boards, so a step costs a few additions and two lookups.
-template <int n>
+// With weights, boards are cut off by wg * moves made + wh * bound (see nearPath).
+template <int n, int wg = 1, int wh = 1>
 class Search {
 public:
     static constexpr int cells = n * n;
     static constexpr uint8_t blankTile = cells - 1;
 
-    explicit Search(const Homes& homes) : t_(&tables(n)) {
+    explicit Search(const Homes& homes, Limits* limits = nullptr)
+        : t_(&tables(n)), limits_(limits) {
         for (int p = 0; p < cells; ++p) {
             cell_[p] = uint8_t(homes[size_t(p)]);
             mirror_[p] = uint8_t(p % n * n + p / n);
@@ -129,10 +131,16 @@ public:
     std::optional<std::vector<int16_t>>
     run(uint64_t budget = std::numeric_limits<uint64_t>::max()) {
         budget_ = budget;
-        for (bound_ = std::max(sum_, mirrorSum_);; bound_ = next_) {
+        return passes(wh * std::max(sum_, mirrorSum_));
+    }
+
+    // The passes from the limit `first` on, each the least that the pass before cut off.
+    std::optional<std::vector<int16_t>> passes(int first) {
+        for (bound_ = first;; bound_ = next_) {
             next_ = std::numeric_limits<int>::max();
             if (dfs(0, -1)) return path_;
             if (nodes_ > budget_) return std::nullopt;
+            if (wg == wh) proved(next_);
         }
     }
 
@@ -143,10 +151,12 @@ public:
     std::optional<std::vector<int16_t>> runShared(int fromBound, unsigned threads) {
         constexpr int splitAt = 10;
         budget_ = std::numeric_limits<uint64_t>::max();
-        for (bound_ = std::max(sum_, mirrorSum_);; bound_ = next_) {
+        for (bound_ = wh * std::max(sum_, mirrorSum_);; bound_ = next_) {
             next_ = std::numeric_limits<int>::max();
             if (bound_ < fromBound || threads < 2) {
                 if (dfs(0, -1)) return path_;
+                if (nodes_ > budget_) return std::nullopt;
+                proved(next_);
                 continue;
             }
             std::vector<std::vector<int16_t>> starts;
@@ -155,6 +165,7 @@ public:
             const bool shallow = dfs(0, -1);
             starts_ = nullptr;
             if (shallow) return path_;
+            if (nodes_ > budget_) return std::nullopt;
             std::atomic<size_t> taken{0}, first{starts.size()};
             std::mutex m;
             std::optional<std::vector<int16_t>> solution;
@@ -181,43 +192,20 @@ public:
             work();
             for (auto& t : pool) t.join();
             if (solution) return solution;
+            if (limits_ && limits_->spent(0)) return std::nullopt;
             next_ = next;
+            proved(next_);
         }
     }
 
+    int bound() const { return std::max(sum_, mirrorSum_); }
+
 private:
-    // The group's count for its pieces at `where`: down the table, one step to a neighbour one
-    // closer at a time, to the pieces' homes.
-    int count(int g, uint8_t* where) const {
-        const Pattern& p = t_->groups[size_t(g)];
-        const int k = int(p.tiles.size());
-        int steps = 0;
-        for (;;) {
-            if (std::equal(where, where + k, p.tiles.begin())) return steps;
-            const int closer = (p.at(rank(where, k, cells)) + 2) % 3;
-            uint32_t occupied = 0;
-            for (int i = 0; i < k; ++i) occupied |= 1u << where[i];
-            bool moved = false;
-            for (int i = 0; i < k && !moved; ++i) {
-                const uint8_t from = where[i];
-                for (const int8_t to : nb_[from]) {
-                    if (to < 0 || (occupied & (1u << to))) continue;
-                    where[i] = uint8_t(to);
-                    if (p.at(rank(where, k, cells)) == closer) {
-                        moved = true;
-                        break;
-                    }
-                }
-                if (!moved) where[i] = from;
-            }
-            ++steps;
-        }
+    // No solution is shorter than `length`.
+    void proved(int length) {
+        if (limits_) limits_->proven = length;
     }
-    // The group's count at rank r, one move from the count before.
-    int follow(int g, int before, int32_t r) const {
-        const int m = t_->groups[size_t(g)].at(uint32_t(r));
-        return (before + 1) % 3 == m ? before + 1 : before - 1;
-    }
+    int count(int g, int32_t r) const { return t_->groups[size_t(g)].at(uint32_t(r)); }
     // How the rank of the group of `tile` on board `on` moves when the tile goes from cell a to
     // the blank at b. A digit of the rank is the tile's cell less the group's cells before it
     // that come earlier in the group's list, so only tiles between a and b change theirs.
@@ -238,7 +226,7 @@ private:
     }
 
     bool dfs(int g, int prev) {
-        const int f = g + std::max(sum_, mirrorSum_);
+        const int f = wg * g + wh * std::max(sum_, mirrorSum_);
         if (f > bound_) {
             next_ = std::min(next_, f);
             return false;
@@ -249,9 +237,11 @@ private:
             return false;
         }
         if (++nodes_ > budget_) return false;
-        // A solution was found from an earlier start: this one's budget runs out at once.
-        if (stop_ && (nodes_ & 4095) == 0 && stop_->load(std::memory_order_relaxed) < task_)
-            budget_ = 0;
+        if ((nodes_ & 4095) == 0) {
+            // A solution was found from an earlier start: this one's budget runs out at once.
+            if (stop_ && stop_->load(std::memory_order_relaxed) < task_) budget_ = 0;
+            if (limits_ && limits_->spent(4096)) budget_ = 0;
+        }
         const int blank = blank_, mb = mirror_[blank];
         for (const int8_t q : nb_[blank]) {
             if (q < 0 || q == prev) continue;
@@ -259,10 +249,11 @@ private:
             const int gi = t_->groupOf[piece];
             const int old = hg_[gi];
             const int32_t r = rank_[gi] + shift(cell_, piece, q, blank);
-            const int h = follow(gi, old, r);
+            const int h = count(gi, r);
             // The mirror's table is looked at only when the board's own does not cut the move off.
-            if (g + 1 + sum_ + h - old > bound_) {
-                next_ = std::min(next_, g + 1 + sum_ + h - old);
+            const int fq = wg * (g + 1) + wh * (sum_ + h - old);
+            if (fq > bound_) {
+                next_ = std::min(next_, fq);
                 continue;
             }
             const uint8_t mp = mirror_[piece], mq = mirror_[q];
@@ -270,7 +261,7 @@ private:
             const int oldMirror = hm_[mi];
             const int32_t oldRank = rank_[gi], oldMirrorRank = mrank_[mi];
             const int32_t mr = oldMirrorRank + shift(mcell_, mp, mq, mb);
-            const int hmi = follow(mi, oldMirror, mr);
+            const int hmi = count(mi, mr);
             cell_[blank] = piece, cell_[q] = blankTile, blank_ = q;
             mcell_[mb] = mp, mcell_[mq] = blankTile;
             rank_[gi] = r, hg_[gi] = h, sum_ += h - old;
@@ -294,7 +285,7 @@ private:
         const int gi = t_->groupOf[piece], mi = t_->groupOf[mp];
         rank_[gi] += shift(cell_, piece, q, blank);
         mrank_[mi] += shift(mcell_, mp, mq, mb);
-        const int h = follow(gi, hg_[gi], rank_[gi]), hmi = follow(mi, hm_[mi], mrank_[mi]);
+        const int h = count(gi, rank_[gi]), hmi = count(mi, mrank_[mi]);
         sum_ += h - hg_[gi], hg_[gi] = h;
         mirrorSum_ += hmi - hm_[mi], hm_[mi] = hmi;
         cell_[blank] = piece, cell_[q] = blankTile, blank_ = q;
@@ -312,14 +303,15 @@ private:
             uint8_t where[16];
             for (int s = 0; s < k; ++s) where[s] = pos[tiles[size_t(s)]];
             rank_[g] = int32_t(rank(where, k, cells));
-            sum_ += (hg_[g] = count(g, where));
+            sum_ += (hg_[g] = count(g, rank_[g]));
             for (int s = 0; s < k; ++s) where[s] = mpos[tiles[size_t(s)]];
             mrank_[g] = int32_t(rank(where, k, cells));
-            mirrorSum_ += (hm_[g] = count(g, where));
+            mirrorSum_ += (hm_[g] = count(g, mrank_[g]));
         }
     }
 
     const Tables* t_;
+    Limits* limits_;
     const std::atomic<size_t>* stop_ = nullptr;
     size_t task_ = 0;
     std::vector<std::vector<int16_t>>* starts_ = nullptr; // where the shared starts are gathered
@@ -333,20 +325,22 @@ private:
     int sum_ = 0, mirrorSum_ = 0;
     int blank_ = 0;
     int bound_ = 0, next_ = 0;
-    uint64_t nodes_ = 0, budget_ = 0;
+    uint64_t nodes_ = 0, budget_ = std::numeric_limits<uint64_t>::max();
     std::vector<int16_t> path_;
 };
 
-std::optional<std::vector<int16_t>>
-shortest(const Homes& homes, int n, uint64_t budget = std::numeric_limits<uint64_t>::max()) {
+std::optional<std::vector<int16_t>> shortest(const Homes& homes, int n, uint64_t budget,
+                                             Limits* limits = nullptr, unsigned threads = 0) {
     switch (n) {
-    case 2: return Search<2>(homes).run(budget);
-    case 3: return Search<3>(homes).run(budget);
+    case 2: return Search<2>(homes, limits).run(budget);
+    case 3: return Search<3>(homes, limits).run(budget);
     default:
         // Searches this deep take a good part of a second alone.
-        if (budget == std::numeric_limits<uint64_t>::max())
-            return Search<4>(homes).runShared(44, std::clamp(usableThreads(), 1u, 64u));
-        return Search<4>(homes).run(budget);
+        if (budget == std::numeric_limits<uint64_t>::max()) {
+            if (threads == 0) threads = usableThreads();
+            return Search<4>(homes, limits).runShared(44, std::clamp(threads, 1u, 64u));
+        }
+        return Search<4>(homes, limits).run(budget);
     }
 }
 
@@ -360,13 +354,14 @@ class Reducer {
 public:
     Reducer(const Homes& homes, int n) : n_(n), cells_(homes), locked_(size_t(n * n), false) {}
 
-    std::vector<int16_t> run() {
+    // With `quick`, a 4 x 4 corner is always peeled once more, which takes no search to speak of.
+    std::vector<int16_t> run(bool quick = false) {
         const int n = n_;
         int o = 0;
         for (; n - o > 4; ++o) peel(o);
         // The 4 x 4 corner that is left is solved shortest, unless that search would run long:
         // then it is peeled once more and the 3 x 3 left is solved shortest.
-        if (!corner(o, cornerBudget)) {
+        if (quick || !corner(o, cornerBudget)) {
             peel(o);
             corner(o + 1, std::numeric_limits<uint64_t>::max());
         }
@@ -498,18 +493,52 @@ bool solvable(const Homes& homes, int n) {
     return swaps % 2 == away % 2;
 }
 
-std::optional<std::vector<int16_t>> solveSliding(const Homes& homes, int n) {
+namespace {
+
+// A board taken as the searches take it: a copy of the playing cells, when it can be solved.
+std::optional<Homes> playable(const Homes& homes, int n) {
     if (n < 2 || n > 11 || !solvable(homes, n)) return std::nullopt;
-    const Homes board(homes.begin(), homes.begin() + n * n);
-    if (isSolved(board, n)) return std::vector<int16_t>{};
-    if (n <= 4) return shortest(board, n);
-    return Reducer(board, n).run();
+    return Homes(homes.begin(), homes.begin() + n * n);
 }
 
-int shortestLength(const Homes& homes, int n) { return int(shortest(homes, n)->size()); }
+} // namespace
 
-void prepareTables(int n) {
-    if (n >= 2) tables(std::min(n, 4));
+std::optional<std::vector<int16_t>> shortestPath(const Homes& homes, int n, Limits* limits,
+                                                 unsigned threads) {
+    const auto board = playable(homes, n);
+    if (!board || n > 4) return std::nullopt;
+    return shortest(*board, n, std::numeric_limits<uint64_t>::max(), limits, threads);
+}
+
+// IDA* that cuts boards off by f = 5 * moves made + 6 * bound, that is moves + 1.2 * bound. Let C
+// be the shortest length. Every board of a shortest solution has moves + bound <= C, as the bound
+// never overestimates, so its f is at most 6 * C. The first pass's limit is 6 * max(bound, lower)
+// <= 6 * C, and each later one is the least f the pass before cut off; while the limit is below
+// the largest f along that shortest solution, some board of it is cut off, so no limit ever
+// passes 6 * C without a solution found. A solution's own f is 5 * its length (its bound is 0)
+// and within its pass's limit, so its length is at most 6 * C / 5 = 1.2 * C.
+std::optional<std::vector<int16_t>> nearPath(const Homes& homes, int n, Limits* limits, int lower) {
+    const auto board = playable(homes, n);
+    if (!board || n != 4) return shortestPath(homes, n, limits);
+    Search<4, 5, 6> search(*board, limits);
+    return search.passes(6 * std::max(lower, search.bound()));
+}
+
+std::vector<int16_t> stagedPath(const Homes& homes, int n) {
+    const auto board = playable(homes, n);
+    if (!board || isSolved(*board, n)) return {};
+    if (n <= 3)
+        return shortest(*board, n, std::numeric_limits<uint64_t>::max())
+            .value_or(std::vector<int16_t>{});
+    return Reducer(*board, n).run(n == 4);
+}
+
+std::optional<std::vector<int16_t>> solveSliding(const Homes& homes, int n) {
+    const auto board = playable(homes, n);
+    if (!board) return std::nullopt;
+    if (isSolved(*board, n)) return std::vector<int16_t>{};
+    if (n <= 4) return shortest(*board, n, std::numeric_limits<uint64_t>::max());
+    return Reducer(*board, n).run();
 }
 
 bool Planner::atStep(const Homes& homes, int n) const {

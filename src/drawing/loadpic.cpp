@@ -1,3 +1,4 @@
+#include "commands/solving.h"
 #include "core/history.h"
 #include "core/tilemod.h"
 #include "drawing/boardfit.h"
@@ -74,6 +75,7 @@ void tlmain::LoadPic(const std::string& mode) {
     auto& t = tilemod;
     std::string why;
     if (mode != "Lib") history.clear();
+    solving::giveUp();
 
     if (mode == "Lib") {
         tk::Screen::setMousePointer(tk::PointerHourglass);

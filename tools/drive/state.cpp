@@ -1,5 +1,6 @@
 #include "state.h"
 
+#include "commands/solving.h"
 #include "core/tilemod.h"
 
 namespace driver {
@@ -47,6 +48,12 @@ std::vector<std::string> stateLines() {
         "Tray=" + homes(t.Tray.data(), t.Tray.size()),
         "TmpRec=" + n(t.TmpRec.HomePos),
     };
+}
+
+std::vector<std::string> solverLines() {
+    const auto& s = solving::service();
+    return {std::string("Searching=") + (s.searching() || s.waiting() ? "1" : "0"),
+            std::string("LastStep=") + solver::kindName(s.lastStep())};
 }
 
 } // namespace driver

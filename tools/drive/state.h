@@ -9,4 +9,7 @@ namespace driver {
 // Every variable of tilemod as "Name=value", in the order of the struct.
 std::vector<std::string> stateLines();
 
+// The solver service: whether a search runs (H's wait counts) and the kind of H's last step.
+std::vector<std::string> solverLines();
+
 } // namespace driver
