@@ -1,5 +1,6 @@
 // The game's own zoom: the keys, the remembered zoom, and a window that always fits its screen.
 #include "toolkit/widgets/zoom.h"
+#include "commands/solving.h"
 #include "core/tilemod.h"
 #include "toolkit/platform/files.h"
 #include "window/tlmain.h"
@@ -43,8 +44,7 @@ void tlmain::startZoom() {
 }
 
 void tlmain::zoomKey(int direction) {
-    // A zoom is a command: a solve step's search would be given up here. Today the search holds
-    // the player's input, so none runs while a key can reach this.
+    solving::giveUp(); // a zoom key is a command
     const int w = tk::zoom::availableWidth(), h = tk::zoom::availableHeight();
     const double now = tk::zoom::ratio();
     zoomsteps::Remembered r;
