@@ -2,6 +2,7 @@
 #include "core/play.h"
 #include "core/tilemod.h"
 #include "toolkit/widgets/dialogs.h"
+#include "window/progress.h"
 #include "window/tlmain.h"
 
 void tlmain::cb_type_Click() {
@@ -15,6 +16,7 @@ void tlmain::cb_type_Click() {
         return;
 
     history.clear();
+    progress->begin(false);
     // The button shows the type the next click switches to.
     if (cb_type.tag == "D") {
         cb_type.setPicture(cb_type.dragIcon);

@@ -116,31 +116,8 @@ void tlmain::keyArrow(int keyCode) {
 }
 
 void tlmain::carryFrom(rules::Place from) {
-    auto& t = tilemod;
-    tldrag.clearPicture();
-    // The pick-up's drawing, but the piece is not lifted into view: the drop follows at once.
-    if (from.where == rules::Where::Board) {
-        Find_XY(from.index);
-        tk::BitBlt(tldrag, 0, 0, t.TileW + 1, t.TileH + 1, tlrz, t.FoundX, t.FoundY);
-        tk::BitBlt(tlrz, t.FoundX, t.FoundY, t.TileW, t.TileH, tlblank, 0, 0);
-    } else {
-        const TileRec& piece = rules::at(t, from);
-        tk::BitBlt(tldrag, 0, 0, t.TileW, t.TileH, tlrz_s, piece.SrcX, piece.SrcY);
-        tldrag.outline(0, 0, t.TileW, t.TileH, t.GridColor);
-        tlpcs(from.index).clearPicture();
-        frameSlot(from.index);
-    }
-}
-
-void tlmain::endPuzzle() {
-    tilemod.PuzzleOn = false;
-    history.clear();
-}
-
-void tlmain::playMove(const rules::Change& c) {
-    history.record(tilemod, c);
-    paintChange(c);
-    if (c.solved) endPuzzle();
+    // The piece is not lifted into view: the drop follows at once.
+    liftPiece(from);
 }
 
 void tlmain::undoMove() {
@@ -150,10 +127,7 @@ void tlmain::undoMove() {
     if (!c) return;
     // The piece dropped lies at `to` and goes back from there.
     if (c->move == rules::Move::Drop) carryFrom(c->to);
-    const rules::Change back = rules::revert(t, *c);
-    history.undone(t);
-    paintChange(back);
-    if (back.solved) endPuzzle();
+    afterMove(rules::revert(t, *c), MoveBy::Undo);
 }
 
 void tlmain::redoMove() {
@@ -161,16 +135,12 @@ void tlmain::redoMove() {
     if (!inPlay()) return;
     const rules::Change* c = history.lastUndone(t);
     if (!c) return;
-    rules::Change again;
     if (c->move == rules::Move::Slide) {
-        again = rules::slide(t, c->from.index);
+        afterMove(rules::slide(t, c->from.index), MoveBy::Redo);
     } else {
         carryFrom(c->from);
-        again = rules::drop(t, c->from, c->to);
+        afterMove(rules::drop(t, c->from, c->to), MoveBy::Redo);
     }
-    history.redone(t);
-    paintChange(again);
-    if (again.solved) endPuzzle();
 }
 
 void tlmain::solveStep() {
@@ -185,7 +155,7 @@ void tlmain::solveStep() {
         if (!s) return;
         const rules::Place from = s->fromTray ? rules::slot(s->from) : rules::cell(s->from);
         carryFrom(from);
-        playMove(rules::drop(t, from, rules::cell(s->to)));
+        afterMove(rules::drop(t, from, rules::cell(s->to)), MoveBy::Help);
         return;
     }
 
@@ -214,5 +184,5 @@ void tlmain::solveStep() {
     }
     if (!click) return;
     t.DragIndex = -1;
-    playMove(rules::slide(t, *click));
+    afterMove(rules::slide(t, *click), MoveBy::Help);
 }

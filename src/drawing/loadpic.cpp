@@ -5,6 +5,7 @@
 #include "toolkit/platform/files.h"
 #include "toolkit/platform/screen.h"
 #include "toolkit/widgets/dialogs.h"
+#include "window/progress.h"
 #include "window/tlmain.h"
 
 #include <algorithm>
@@ -46,7 +47,10 @@ std::string upper(std::string s) {
 void tlmain::LoadPic(const std::string& mode) {
     auto& t = tilemod;
     std::string why;
-    if (mode != "Lib") history.clear();
+    if (mode != "Lib") {
+        history.clear();
+        progress->begin(false);
+    }
 
     if (mode == "Lib") {
         tk::Screen::setMousePointer(tk::PointerHourglass);
