@@ -8,5 +8,7 @@ namespace driver {
 
 // Every variable of tilemod as "Name=value", in the order of the struct.
 std::vector<std::string> stateLines();
+// What the progress panels show, one "Name=value" a line.
+std::vector<std::string> progressLines();
 
 } // namespace driver
