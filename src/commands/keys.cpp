@@ -1,25 +1,22 @@
 // The keyboard: arrows slide in type "S", shortcuts press the command buttons, Escape closes the
 // full image and the help panel, Ctrl+Z and Ctrl+Shift+Z (Ctrl+Y) undo and redo, H plays the
 // next move of a solution. None acts unless the game is idle.
+#include "commands/solving.h"
 #include "core/history.h"
 #include "core/play.h"
 #include "core/rules.h"
 #include "core/solver.h"
 #include "core/tilemod.h"
-#include "toolkit/platform/screen.h"
 #include "toolkit/platform/system.h"
 #include "toolkit/widgets/form.h"
 #include "window/tlmain.h"
 
-#include <atomic>
-#include <chrono>
 #include <optional>
-#include <thread>
 
 namespace {
 
-// The solution the solve steps follow, kept between steps.
-solver::Planner planner;
+// How often a waiting solve step looks at its deadline.
+constexpr int StepPollMs = 10;
 
 struct Shortcut {
     int key;
@@ -48,16 +45,36 @@ bool quiet() {
            !play::dragging();
 }
 
-solver::Homes boardHomes() {
-    const auto& t = tilemod;
-    solver::Homes h(size_t(t.TileCount));
-    for (int16_t p = 0; p < t.TileCount; ++p) h[size_t(p)] = t.Board[size_t(p)].HomePos;
-    return h;
-}
-
 bool inPlay() {
     const auto& t = tilemod;
     return !t.PicPath.empty() && t.PuzzleOn && !t.FindMode && t.Board.size() > size_t(t.TileCount);
+}
+
+bool stepPollArmed = false;
+
+// Plays the solve step the service hands out, as soon as it has one; until then the deadline is
+// looked at every few milliseconds. Input is taken all the while.
+void awaitStep() {
+    tlmain& f = theMain();
+    auto& service = solving::service();
+    // A board the service was not told of is never played on.
+    solving::boardChanged();
+    if (const auto step = service.poll()) {
+        auto& t = tilemod;
+        if (f.idle() && inPlay() && t.GameType == 'S') {
+            t.DragIndex = -1;
+            f.afterMove(rules::slide(t, step->click), tlmain::MoveBy::Help);
+        } else {
+            service.giveUp();
+        }
+    }
+    if (service.waiting() && !stepPollArmed) {
+        stepPollArmed = true;
+        tk::callLater(StepPollMs, [] {
+            stepPollArmed = false;
+            awaitStep();
+        });
+    }
 }
 
 } // namespace
@@ -66,6 +83,7 @@ bool tlmain::idle() const { return quiet() && !hlpdoc.visible() && !tlrz_s.visib
 
 bool tlmain::Form_KeyDown(int keyCode, int shift) {
     if (keyCode == tk::KeyEscape && shift == 0) {
+        solving::giveUp();
         // As a click on the panel or the picture that stands in for the board.
         if (quiet() && hlpdoc.visible())
             hlpdoc_Click();
@@ -85,6 +103,7 @@ bool tlmain::Form_KeyDown(int keyCode, int shift) {
     if (!idle()) return true;
 
     if (shortcut) {
+        solving::giveUp();
         tk::CommandButton& b = this->*(shortcut->button);
         if (b.Click && b.enabled()) b.Click();
     } else if (undo) {
@@ -159,30 +178,16 @@ void tlmain::solveStep() {
         return;
     }
 
-    const solver::Homes homes = boardHomes();
-    std::optional<int16_t> click;
-    if (planner.following(homes, n)) {
-        click = planner.next(homes, n);
-    } else {
-        // A search may take a while: it runs beside the window, which keeps painting while the
-        // player's input is held, as during the scramble's walk.
-        tk::InputBlock block;
-        std::atomic<bool> done{false};
-        std::thread search([&] {
-            click = planner.next(homes, n);
-            done = true;
-        });
-        {
-            tk::Screen::Hourglass hourglass;
-            while (!done) {
-                tk::doEvents();
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            }
-            search.join();
-        }
-        if (!inPlay() || boardHomes() != homes) return;
-    }
-    if (!click) return;
-    t.DragIndex = -1;
-    afterMove(rules::slide(t, *click), MoveBy::Help);
+    // The search runs on the service's threads; the step is played when it comes. A second H
+    // while one waits adds nothing.
+    auto& service = solving::service();
+    static const bool listening = [] {
+        solving::onLearnt(awaitStep);
+        return true;
+    }();
+    (void)listening;
+    solving::boardChanged();
+    if (service.waiting()) return;
+    service.requestStep();
+    awaitStep();
 }

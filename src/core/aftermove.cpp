@@ -1,5 +1,6 @@
 // The one path every move takes once a rule has made it: the click and the drop, the arrows,
 // undo, redo and the solve step.
+#include "commands/solving.h"
 #include "core/history.h"
 #include "core/rules.h"
 #include "core/tilemod.h"
@@ -19,10 +20,11 @@ void tlmain::afterMove(const rules::Change& c, MoveBy by) {
     if (c.solved) progress->solved();
     paintChange(c);
     if (c.solved) endPuzzle();
+    solving::boardChanged();
+    progress->boardChanged();
 }
 
 void tlmain::endPuzzle() {
     tilemod.PuzzleOn = false;
     history.clear();
-    progress->refresh();
 }

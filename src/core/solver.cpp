@@ -107,13 +107,15 @@ unsigned usableThreads() {
 // The bound is the larger of the tables' sum for the board and for its mirror image across the
 // main diagonal, which is a board of the same puzzle just as far from solved. Each group's rank
 // is kept from move to move for both boards, so a step costs a few additions and two lookups.
-template <int n>
+// With weights, the search orders boards by wg * moves made + wh * bound (see nearPath).
+template <int n, int wg = 1, int wh = 1>
 class Search {
 public:
     static constexpr int cells = n * n;
     static constexpr uint8_t blankTile = cells - 1;
 
-    explicit Search(const Homes& homes) : t_(&tables(n)) {
+    explicit Search(const Homes& homes, Limits* limits = nullptr)
+        : t_(&tables(n)), limits_(limits) {
         for (int p = 0; p < cells; ++p) {
             cell_[p] = uint8_t(homes[size_t(p)]);
             mirror_[p] = uint8_t(p % n * n + p / n);
@@ -129,7 +131,7 @@ public:
     std::optional<std::vector<int16_t>>
     run(uint64_t budget = std::numeric_limits<uint64_t>::max()) {
         budget_ = budget;
-        for (bound_ = std::max(sum_, mirrorSum_);; bound_ = next_) {
+        for (bound_ = wh * std::max(sum_, mirrorSum_);; bound_ = next_) {
             next_ = std::numeric_limits<int>::max();
             if (dfs(0, -1)) return path_;
             if (nodes_ > budget_) return std::nullopt;
@@ -143,10 +145,11 @@ public:
     std::optional<std::vector<int16_t>> runShared(int fromBound, unsigned threads) {
         constexpr int splitAt = 10;
         budget_ = std::numeric_limits<uint64_t>::max();
-        for (bound_ = std::max(sum_, mirrorSum_);; bound_ = next_) {
+        for (bound_ = wh * std::max(sum_, mirrorSum_);; bound_ = next_) {
             next_ = std::numeric_limits<int>::max();
             if (bound_ < fromBound || threads < 2) {
                 if (dfs(0, -1)) return path_;
+                if (nodes_ > budget_) return std::nullopt;
                 continue;
             }
             std::vector<std::vector<int16_t>> starts;
@@ -155,6 +158,7 @@ public:
             const bool shallow = dfs(0, -1);
             starts_ = nullptr;
             if (shallow) return path_;
+            if (nodes_ > budget_) return std::nullopt;
             std::atomic<size_t> taken{0}, first{starts.size()};
             std::mutex m;
             std::optional<std::vector<int16_t>> solution;
@@ -181,6 +185,7 @@ public:
             work();
             for (auto& t : pool) t.join();
             if (solution) return solution;
+            if (limits_ && limits_->spent(0)) return std::nullopt;
             next_ = next;
         }
     }
@@ -238,7 +243,7 @@ private:
     }
 
     bool dfs(int g, int prev) {
-        const int f = g + std::max(sum_, mirrorSum_);
+        const int f = wg * g + wh * std::max(sum_, mirrorSum_);
         if (f > bound_) {
             next_ = std::min(next_, f);
             return false;
@@ -249,9 +254,11 @@ private:
             return false;
         }
         if (++nodes_ > budget_) return false;
-        // A solution was found from an earlier start: this one's budget runs out at once.
-        if (stop_ && (nodes_ & 4095) == 0 && stop_->load(std::memory_order_relaxed) < task_)
-            budget_ = 0;
+        if ((nodes_ & 4095) == 0) {
+            // A solution was found from an earlier start: this one's budget runs out at once.
+            if (stop_ && stop_->load(std::memory_order_relaxed) < task_) budget_ = 0;
+            if (limits_ && limits_->spent(4096)) budget_ = 0;
+        }
         const int blank = blank_, mb = mirror_[blank];
         for (const int8_t q : nb_[blank]) {
             if (q < 0 || q == prev) continue;
@@ -261,8 +268,9 @@ private:
             const int32_t r = rank_[gi] + shift(cell_, piece, q, blank);
             const int h = follow(gi, old, r);
             // The mirror's table is looked at only when the board's own does not cut the move off.
-            if (g + 1 + sum_ + h - old > bound_) {
-                next_ = std::min(next_, g + 1 + sum_ + h - old);
+            const int fq = wg * (g + 1) + wh * (sum_ + h - old);
+            if (fq > bound_) {
+                next_ = std::min(next_, fq);
                 continue;
             }
             const uint8_t mp = mirror_[piece], mq = mirror_[q];
@@ -320,6 +328,7 @@ private:
     }
 
     const Tables* t_;
+    Limits* limits_;
     const std::atomic<size_t>* stop_ = nullptr;
     size_t task_ = 0;
     std::vector<std::vector<int16_t>>* starts_ = nullptr; // where the shared starts are gathered
@@ -337,16 +346,18 @@ private:
     std::vector<int16_t> path_;
 };
 
-std::optional<std::vector<int16_t>>
-shortest(const Homes& homes, int n, uint64_t budget = std::numeric_limits<uint64_t>::max()) {
+std::optional<std::vector<int16_t>> shortest(const Homes& homes, int n, uint64_t budget,
+                                             Limits* limits = nullptr, unsigned threads = 0) {
     switch (n) {
-    case 2: return Search<2>(homes).run(budget);
-    case 3: return Search<3>(homes).run(budget);
+    case 2: return Search<2>(homes, limits).run(budget);
+    case 3: return Search<3>(homes, limits).run(budget);
     default:
         // Searches this deep take a good part of a second alone.
-        if (budget == std::numeric_limits<uint64_t>::max())
-            return Search<4>(homes).runShared(44, std::clamp(usableThreads(), 1u, 64u));
-        return Search<4>(homes).run(budget);
+        if (budget == std::numeric_limits<uint64_t>::max()) {
+            if (threads == 0) threads = usableThreads();
+            return Search<4>(homes, limits).runShared(44, std::clamp(threads, 1u, 64u));
+        }
+        return Search<4>(homes, limits).run(budget);
     }
 }
 
@@ -360,13 +371,14 @@ class Reducer {
 public:
     Reducer(const Homes& homes, int n) : n_(n), cells_(homes), locked_(size_t(n * n), false) {}
 
-    std::vector<int16_t> run() {
+    // With `quick`, a 4 x 4 corner is always peeled once more, which takes no search to speak of.
+    std::vector<int16_t> run(bool quick = false) {
         const int n = n_;
         int o = 0;
         for (; n - o > 4; ++o) peel(o);
         // The 4 x 4 corner that is left is solved shortest, unless that search would run long:
         // then it is peeled once more and the 3 x 3 left is solved shortest.
-        if (!corner(o, cornerBudget)) {
+        if (quick || !corner(o, cornerBudget)) {
             peel(o);
             corner(o + 1, std::numeric_limits<uint64_t>::max());
         }
@@ -498,18 +510,51 @@ bool solvable(const Homes& homes, int n) {
     return swaps % 2 == away % 2;
 }
 
-std::optional<std::vector<int16_t>> solveSliding(const Homes& homes, int n) {
+namespace {
+
+// A board taken as the searches take it: a copy of the playing cells, when it can be solved.
+std::optional<Homes> playable(const Homes& homes, int n) {
     if (n < 2 || n > 11 || !solvable(homes, n)) return std::nullopt;
-    const Homes board(homes.begin(), homes.begin() + n * n);
-    if (isSolved(board, n)) return std::vector<int16_t>{};
-    if (n <= 4) return shortest(board, n);
-    return Reducer(board, n).run();
+    return Homes(homes.begin(), homes.begin() + n * n);
 }
 
-int shortestLength(const Homes& homes, int n) { return int(shortest(homes, n)->size()); }
+} // namespace
 
-void prepareTables(int n) {
-    if (n >= 2) tables(std::min(n, 4));
+std::optional<std::vector<int16_t>> shortestPath(const Homes& homes, int n, Limits* limits,
+                                                 unsigned threads) {
+    const auto board = playable(homes, n);
+    if (!board || n > 4) return std::nullopt;
+    return shortest(*board, n, std::numeric_limits<uint64_t>::max(), limits, threads);
+}
+
+// IDA* over f = 5 * moves made + 6 * bound, that is moves + 1.2 * bound. Let C be the shortest
+// length. Every board on a shortest solution has made + bound <= C, as the bound never
+// overestimates, so its f is at most 6 * C. Each pass's limit is the least f the pass before cut
+// off, and while a limit is below the largest f on that solution some board of it is cut off, so
+// no limit ever jumps past it: a solution turns up in a pass whose limit is at most 6 * C. A
+// solution's own f is 5 * its length (its bound is 0) and is within the limit of its pass, so its
+// length is at most 6 * C / 5 = 1.2 * C.
+std::optional<std::vector<int16_t>> nearPath(const Homes& homes, int n, Limits* limits) {
+    const auto board = playable(homes, n);
+    if (!board || n != 4) return shortestPath(homes, n, limits);
+    return Search<4, 5, 6>(*board, limits).run();
+}
+
+std::vector<int16_t> stagedPath(const Homes& homes, int n) {
+    const auto board = playable(homes, n);
+    if (!board || isSolved(*board, n)) return {};
+    if (n <= 3)
+        return shortest(*board, n, std::numeric_limits<uint64_t>::max())
+            .value_or(std::vector<int16_t>{});
+    return Reducer(*board, n).run(n == 4);
+}
+
+std::optional<std::vector<int16_t>> solveSliding(const Homes& homes, int n) {
+    const auto board = playable(homes, n);
+    if (!board) return std::nullopt;
+    if (isSolved(*board, n)) return std::vector<int16_t>{};
+    if (n <= 4) return shortest(*board, n, std::numeric_limits<uint64_t>::max());
+    return Reducer(*board, n).run();
 }
 
 bool Planner::atStep(const Homes& homes, int n) const {

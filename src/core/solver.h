@@ -6,7 +6,9 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -23,8 +25,30 @@ bool solvable(const Homes& homes, int n);
 // a time, and that corner is then solved shortest.
 std::optional<std::vector<int16_t>> solveSliding(const Homes& homes, int n);
 
-// Length of a shortest solution of a 3 x 3 or 4 x 4 board (the search alone, for tests).
-int shortestLength(const Homes& homes, int n);
+// What a search may spend: it gives up soon after `cancel` is set or once its threads have
+// visited `nodes` boards between them (a 4 x 4 search visits some tens of millions a second).
+struct Limits {
+    std::atomic<bool> cancel{false};
+    uint64_t nodes = std::numeric_limits<uint64_t>::max();
+    std::atomic<uint64_t> visited{0};
+    // Counts `more` boards visited; true when the search must end.
+    bool spent(uint64_t more) {
+        return cancel.load(std::memory_order_relaxed) ||
+               visited.fetch_add(more, std::memory_order_relaxed) + more > nodes;
+    }
+};
+
+// The searches one at a time, for a board up to 4 x 4; nothing when the board cannot be solved or
+// the limits ran out. A shortest solution, on `threads` threads (0: every processor this thread
+// may use):
+std::optional<std::vector<int16_t>> shortestPath(const Homes& homes, int n,
+                                                 Limits* limits = nullptr, unsigned threads = 0);
+// A solution at most 1.2 times as long as a shortest one, found far sooner on hard boards (one
+// thread):
+std::optional<std::vector<int16_t>> nearPath(const Homes& homes, int n, Limits* limits = nullptr);
+// The staged plan of the large boards, a row and a column at a time; a 4 x 4 is brought down to
+// 3 x 3 so, which takes a millisecond or so. Empty when solved or unsolvable.
+std::vector<int16_t> stagedPath(const Homes& homes, int n);
 
 // Keeps one solution while the player follows it, so the steps after the first are instant.
 class Planner {
@@ -55,9 +79,5 @@ struct DragStep {
 };
 std::optional<DragStep> dragStep(const std::vector<int16_t>& board,
                                  const std::vector<int16_t>& tray, int n);
-
-// The shortest-solution tables are built on first use; this builds them now (for a caller that
-// wants the cost off its own thread ahead of time). Safe from any thread.
-void prepareTables(int n);
 
 } // namespace solver

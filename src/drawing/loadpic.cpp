@@ -1,3 +1,4 @@
+#include "commands/solving.h"
 #include "core/history.h"
 #include "core/tilemod.h"
 #include "drawing/boardfit.h"
@@ -51,6 +52,7 @@ void tlmain::LoadPic(const std::string& mode) {
         history.clear();
         progress->begin(false);
     }
+    solving::giveUp();
 
     if (mode == "Lib") {
         tk::Screen::setMousePointer(tk::PointerHourglass);

@@ -1,5 +1,6 @@
 #include "window/progress.h"
 
+#include "commands/solving.h"
 #include "core/solver.h"
 #include "core/tilemod.h"
 #include "toolkit/platform/files.h"
@@ -22,6 +23,8 @@ const tk::Font Heading{"MS Sans Serif", 8.25f, false};
 const tk::Font Figure{"MS Sans Serif", 12.0f, true};
 // A figure not known yet.
 const char* const Pending = "\u2026";
+// The size whose fewest moves come from the solver service; smaller ones are found at once.
+constexpr int ServiceGrid = 4;
 
 std::vector<int16_t> homesOfBoard() {
     const auto& t = tilemod;
@@ -76,8 +79,21 @@ struct PuzzleProgress::Panels {
     }
 };
 
-PuzzleProgress::PuzzleProgress(tlmain& f) : f_(f) {}
-PuzzleProgress::~PuzzleProgress() = default;
+PuzzleProgress::PuzzleProgress(tlmain& f) : f_(f) {
+    static const bool listening = [] {
+        // The service's news comes back on the UI thread: a figure found, a search begun or over.
+        solving::onLearnt([] {
+            if (mainExists() && theMain().progress) theMain().progress->refresh();
+        });
+        return true;
+    }();
+    (void)listening;
+}
+PuzzleProgress::~PuzzleProgress() {
+    // The searches asked for here end with the window, not with the program after it.
+    solving::giveUp();
+    solving::service().wait();
+}
 
 std::string PuzzleProgress::recordsPath() const {
     return (fs::path(tilemod.SavePath).parent_path() / "zolta.records").native();
@@ -94,15 +110,19 @@ void PuzzleProgress::begin(bool inPlay) {
     fewestAtStart_.reset();
     fewestBoard_.clear();
     fewestFound_.reset();
+    startBoard_.clear();
     if (inPlay) {
+        startBoard_ = homesOfBoard();
         bool searching = false;
         fewestAtStart_ = fewestNow(searching);
     }
-    refresh();
+    boardChanged();
 }
 
 void PuzzleProgress::restore(const std::optional<records::SavedProgress>& saved) {
     begin(true);
+    // The start of a loaded puzzle is not its scramble's: its figure comes only from the save.
+    startBoard_.clear();
     if (saved) {
         tally_.reset(saved->moves, saved->elapsedMs, saved->helped);
         fewestAtStart_ = saved->fewestAtStart;
@@ -121,6 +141,15 @@ void PuzzleProgress::moved(int by, bool helped) {
     else
         tally_.moved(tk::nowMs());
     if (away_) tally_.pause(tk::nowMs());
+}
+
+void PuzzleProgress::boardChanged() {
+    const auto& t = tilemod;
+    // The service's own search, shared with H; smaller boards are found at once here.
+    if (t.PuzzleOn && t.GameType == 'S' && t.GridSize == ServiceGrid) {
+        solving::boardChanged();
+        solving::service().search();
+    }
     refresh();
 }
 
@@ -187,18 +216,25 @@ std::optional<int> PuzzleProgress::fewestNow(bool& searching) {
     if (!t.PuzzleOn || t.Board.size() <= size_t(t.TileCount)) return std::nullopt;
     if (t.GameType == 'D') return progress::leastDrops(homesOfBoard(), homesOfTray());
     const int n = t.GridSize;
-    if (n > 3) return std::nullopt;
+    // A solve step's search, or the service's own for the figure below.
+    searching = solving::service().searching();
+    if (n == ServiceGrid) {
+        // The service answers for the board it was last told of.
+        solving::boardChanged();
+        const auto found = solving::service().shortestLength();
+        if (!found) return std::nullopt;
+        if (!fewestAtStart_ && tally_.moves() == 0 && homesOfBoard() == startBoard_)
+            fewestAtStart_ = found;
+        return found;
+    }
+    if (n > ServiceGrid) return std::nullopt;
     const std::vector<int16_t> board = homesOfBoard();
     if (board != fewestBoard_) {
         fewestBoard_ = board;
         fewestFound_.reset();
-        if (solver::solvable(board, n)) {
-            if (n == 3) {
-                fewestFound_ = solver::shortestLength(board, n);
-            } else if (auto plan = solver::solveSliding(board, n)) {
-                fewestFound_ = int(plan->size());
-            }
-        }
+        // A shortest solution of a board this small takes no time at all.
+        if (solver::solvable(board, n))
+            if (auto plan = solver::solveSliding(board, n)) fewestFound_ = int(plan->size());
     }
     return fewestFound_;
 }

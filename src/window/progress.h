@@ -45,6 +45,9 @@ public:
     void restore(const std::optional<records::SavedProgress>& saved);
     // A move of the puzzle in play: +1, or -1 for one taken back; a solve step marks it helped.
     void moved(int by, bool helped);
+    // After every move, once the solver service knows the board: asks it for the fewest moves
+    // left where it finds them, and draws the figures.
+    void boardChanged();
     // The puzzle came out solved: the clock stops, the result is shown, a record is kept.
     void solved();
     // The game was minimised or came back: the clock holds meanwhile.
@@ -80,6 +83,7 @@ private:
     // The sliding board the figure below was found for.
     std::vector<int16_t> fewestBoard_;
     std::optional<int> fewestFound_;
+    std::vector<int16_t> startBoard_; // as the scramble left it
     std::unique_ptr<Panels> panels_; // made when there is first something to show
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
     bool ticking_ = false;

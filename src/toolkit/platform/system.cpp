@@ -59,6 +59,12 @@ void callLater(int ms, std::function<void()> f) {
     QTimer::singleShot(ms, QCoreApplication::instance(), std::move(f));
 }
 
+void postToUi(std::function<void()> f) {
+    // After the application has gone there is no event loop left to run it.
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, std::move(f), Qt::QueuedConnection);
+}
+
 void sleepMs(int ms) {
     if (ms <= 0) return;
     if (instant) {

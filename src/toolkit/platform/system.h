@@ -19,6 +19,8 @@ void setRandomSource(std::function<float()> source); // empty = the built-in gen
 
 // Runs `f` from the event loop after `ms` milliseconds (0: as soon as events run).
 void callLater(int ms, std::function<void()> f);
+// Safe from any thread: runs `f` on the UI thread, from its event loop, soon.
+void postToUi(std::function<void()> f);
 
 // Waits without letting events run. Pacing goes through the same clock, so tests and the
 // driver can make every wait instant.
