@@ -9,6 +9,7 @@
 #include "core/tilemod.h"
 #include "toolkit/platform/system.h"
 #include "toolkit/widgets/form.h"
+#include "window/progress.h"
 #include "window/tlmain.h"
 
 #include <optional>
@@ -190,4 +191,5 @@ void tlmain::solveStep() {
     if (service.waiting()) return;
     service.requestStep();
     awaitStep();
+    progress->refresh(); // the searching mark
 }
