@@ -68,6 +68,9 @@ const Figure figures[] = {
      "IDA* with the Manhattan distance", "≤ 2000 ms", "game_ms", "ms", "max_ms", "ms longest"},
     {"P7_FirstStep4x4Published", "P7 the same, Korf's boards of 41 to 59 moves", "(none)",
      "≤ 2000 ms", "game_ms", "ms", "max_ms", "ms longest"},
+    {"FewestLeft4x4Within1s",
+     "fewest moves left of a 4 × 4 scrambled by the game, shown within 1 s",
+     "(none: share of boards)", "report", "share_pct", "%", "game_ms", "ms mean to the figure"},
     {"P8_Steps11x11", "P8 solve steps of an 11 × 11 scrambled by the game, mean step", "(none)",
      "≤ 100 ms", "game_ms", "ms", "first_ms", "ms the first step"},
 };
