@@ -359,9 +359,11 @@ TEST_F(Progress, FourByFourComesFromTheServiceAndLargerShowNone) {
         key(k);
     const auto want = solver::solveSliding(boardHomes(), 4);
     ASSERT_TRUE(want);
-    for (int w = 0; w < 400 && !figures().fewest; ++w) tk::drive::wait(5);
+    // The service's answer reaches the panel through the event loop.
+    const std::string shown = std::to_string(want->size());
+    for (int w = 0; w < 1000 && caption("lblprogress_l(7)") != shown; ++w) tk::drive::wait(5);
     EXPECT_EQ(figures().fewest, int(want->size()));
-    EXPECT_EQ(caption("lblprogress_l(7)"), std::to_string(want->size()));
+    EXPECT_EQ(caption("lblprogress_l(7)"), shown);
 
     // Korf's first 4 x 4, 57 moves: its search takes long enough to be seen, and Escape gives it
     // up.
