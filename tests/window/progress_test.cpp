@@ -365,12 +365,13 @@ TEST_F(Progress, FourByFourComesFromTheServiceAndLargerShowNone) {
     EXPECT_EQ(figures().fewest, int(want->size()));
     EXPECT_EQ(caption("lblprogress_l(7)"), shown);
 
-    // Korf's first 4 x 4, 57 moves: its search takes long enough to be seen, and Escape gives it
-    // up.
+    // Korf's first 4 x 4, 57 moves (turned half round: this game's blank is last): its search
+    // takes long enough to be seen, and Escape gives it up.
     const int korf[] = {14, 13, 15, 7, 11, 12, 9, 5, 6, 0, 2, 1, 4, 8, 10, 3};
-    std::vector<int16_t> hard;
-    for (int v : korf) hard.push_back(int16_t(v == 0 ? 15 : v - 1));
-    arrange(hard, {}, 9);
+    std::vector<int16_t> hard(16);
+    for (int p = 0; p < 16; ++p) hard[size_t(15 - p)] = int16_t(15 - korf[p]);
+    ASSERT_TRUE(solver::solvable(hard, 4));
+    arrange(hard, {}, int16_t(std::find(hard.begin(), hard.end(), 15) - hard.begin()));
     progress().boardChanged();
     key("H");
     EXPECT_TRUE(figures().searching);
