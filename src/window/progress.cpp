@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 
 // The margins beside the board's frame that no part of the game draws in.
 constexpr int LeftX = 6, LeftW = 124;
-constexpr int RightX = 681, RightW = 114;
+constexpr int RightX = 679, RightW = 118;
 constexpr int PanelTop = 110;
 constexpr tk::Color Ink = 0x00E0E0E0;
 const tk::Font Heading{"MS Sans Serif", 8.25f, false};
