@@ -8,9 +8,11 @@
 #include "toolkit/widgets/host.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <utility>
@@ -37,6 +39,35 @@ PaintCounter& counter() {
 }
 
 } // namespace
+
+StallProbe::StallProbe() : last_(std::chrono::steady_clock::now()) {
+    poster_ = std::thread([this] {
+        while (running_) {
+            QCoreApplication::postEvent(this, new QEvent(QEvent::User));
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+}
+
+StallProbe::~StallProbe() {
+    running_ = false;
+    poster_.join();
+    QCoreApplication::removePostedEvents(this);
+}
+
+void StallProbe::restart() {
+    QCoreApplication::sendPostedEvents(this);
+    longest_ = 0;
+    last_ = std::chrono::steady_clock::now();
+}
+
+bool StallProbe::event(QEvent* e) {
+    if (e->type() != QEvent::User) return QObject::event(e);
+    const auto now = std::chrono::steady_clock::now();
+    longest_ = std::max(longest_, std::chrono::duration<double, std::milli>(now - last_).count());
+    last_ = now;
+    return true;
+}
 
 std::filesystem::path gameFolder() {
     static const std::filesystem::path dir = [] {

@@ -5,7 +5,12 @@
 
 #include "window/tlmain.h"
 
+#include <QObject>
+
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 namespace bench {
 
@@ -18,6 +23,24 @@ void settle();
 
 // Counts the paint events of one control's window since the last call.
 int paintsOf(const tk::Control& c);
+
+// The longest the event loop went without running a posted event, while one lives: a thread
+// posts one every millisecond.
+class StallProbe : public QObject {
+public:
+    StallProbe();
+    ~StallProbe() override;
+    // From now on.
+    void restart();
+    double longestMs() const { return longest_; }
+
+private:
+    bool event(QEvent* e) override;
+    double longest_ = 0;
+    std::chrono::steady_clock::time_point last_;
+    std::atomic<bool> running_{true};
+    std::thread poster_;
+};
 
 // main() of a benchmark program that drives the game: offscreen unless told otherwise.
 int runBenchmarks(int argc, char** argv);

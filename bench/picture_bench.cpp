@@ -83,39 +83,16 @@ void P1b_Jpeg12MPProgressive(benchmark::State& state) {
 void P1b_Bmp24MP(benchmark::State& state) { openOntoTheBoard(state, bmp(6000, 4000), Ref::QtFull); }
 void P1b_Gif6MP(benchmark::State& state) { openOntoTheBoard(state, gif(3000, 2000), Ref::QtFull); }
 
-// Takes the probe's events and keeps the longest gap between two of them.
-class StallProbe : public QObject {
-public:
-    double longestMs = 0;
-    Clock::time_point last = Clock::now();
-    bool event(QEvent* e) override {
-        if (e->type() != QEvent::User) return QObject::event(e);
-        const auto now = Clock::now();
-        longestMs =
-            std::max(longestMs, std::chrono::duration<double, std::milli>(now - last).count());
-        last = now;
-        return true;
-    }
-};
-
 void P5_LongestStallOpening100MP(benchmark::State& state) {
     const fs::path p = jpeg({11600, 8700, 1, false, false, 14});
     tlmain& f = game();
     double gameMs = 0, refMs = 0, stall = 0;
     for (auto _ : state) {
         StallProbe probe;
-        std::atomic<bool> running{true};
-        std::thread poster([&] {
-            while (running) {
-                QCoreApplication::postEvent(&probe, new QEvent(QEvent::User));
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
-        });
         QEventLoop loop;
         double ms = 0;
         QTimer::singleShot(20, [&] {
-            probe.longestMs = 0;
-            probe.last = Clock::now();
+            probe.restart();
             const auto t = Clock::now();
             tilemod.PicPath = p.string();
             tilemod.PuzzleOn = false;
@@ -124,12 +101,10 @@ void P5_LongestStallOpening100MP(benchmark::State& state) {
             QTimer::singleShot(20, &loop, &QEventLoop::quit);
         });
         loop.exec();
-        running = false;
-        poster.join();
         QCoreApplication::sendPostedEvents(&probe);
         if (tilemod.PicPath.empty()) state.SkipWithError("the picture did not reach the board");
         gameMs += ms;
-        stall = std::max(stall, probe.longestMs);
+        stall = std::max(stall, probe.longestMs());
         state.SetIterationTime(ms / 1000);
 
         const auto t = Clock::now();

@@ -3,25 +3,34 @@
 // draws the whole grid again and the board is repainted on screen; timed from the press to
 // the board painted. The reference is one full repaint of the same board in the same window.
 // The press and its reference take turns, the same piece sliding back and forth.
+//
+// P9: H pressed on a 4 x 4 far from solved, the longest the event loop stalls until its step is
+// played (at its deadline, as no shortest solution is found by then).
 #include "game.h"
 #include "photos.h"
 
+#include "commands/solving.h"
 #include "core/tilemod.h"
 #include "drive/lib/drive.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
 
 using namespace bench;
 
-// A sliding puzzle of 11 × 11 pieces in play on a 12 MP photo.
-tlmain& puzzle() {
+// A sliding puzzle of n × n pieces in play on a 12 MP photo.
+tlmain& puzzle(int n) {
     tlmain& f = game();
     auto& t = tilemod;
     t.GameType = 'S';
-    t.GridSize = 11;
-    t.TileCount = 121;
+    t.GridSize = int16_t(n);
+    t.TileCount = int16_t(n * n);
     t.PicPath = jpeg({4000, 3000, 1, false, false, 21}).string();
     t.PuzzleOn = false;
     f.LoadPic("Load");
@@ -31,7 +40,7 @@ tlmain& puzzle() {
 }
 
 void P3_SlideMove11x11(benchmark::State& state) {
-    tlmain& f = puzzle();
+    tlmain& f = puzzle(11);
     auto& t = tilemod;
     // The piece left of the blank (or right of it, in the first column) slides in and out.
     const int blank = t.BlankPos, n = t.GridSize;
@@ -67,8 +76,64 @@ void P3_SlideMove11x11(benchmark::State& state) {
     state.counters["board_px"] = double(f.tlrz.w() * f.tlrz.h());
 }
 
+// One of the boards farthest from solved (blank as 0, solved top left; turned half round).
+const int farthest[16] = {15, 14, 8, 12, 10, 11, 9, 13, 2, 6, 5, 1, 3, 7, 4, 0};
+
+void P9_LongestStallWhileHSearches(benchmark::State& state) {
+    tlmain& f = puzzle(4);
+    auto& t = tilemod;
+    double stall = 0, stepMs = 0;
+    for (auto _ : state) {
+        // The pieces laid out as that board, as a saved puzzle would bring them.
+        const std::vector<TileRec> pieces(t.Board.begin(), t.Board.begin() + 16);
+        t.RightCount = 0;
+        for (int p = 0; p < 16; ++p) {
+            const int home = 15 - farthest[15 - p];
+            t.Board[size_t(p)] = *std::find_if(pieces.begin(), pieces.end(),
+                                               [&](const TileRec& r) { return r.HomePos == home; });
+            if (home == 15) t.BlankPos = int16_t(p);
+            t.RightCount = int16_t(t.RightCount + (home == p));
+        }
+        f.paintCells();
+        solving::boardChanged();
+        settle();
+        const int blank = t.BlankPos;
+
+        StallProbe probe;
+        QEventLoop loop;
+        double ms = 0;
+        Clock::time_point pressed;
+        QTimer::singleShot(20, [&] {
+            probe.restart();
+            pressed = Clock::now();
+            tk::drive::key("H");
+        });
+        // Until the step has been played, and a little after.
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (ms == 0 && t.BlankPos != blank) {
+                ms = msSince(pressed);
+                QTimer::singleShot(50, &loop, &QEventLoop::quit);
+            }
+        });
+        poll.start(1);
+        QTimer::singleShot(3000, &loop, &QEventLoop::quit);
+        loop.exec();
+        poll.stop();
+        QCoreApplication::sendPostedEvents(&probe);
+        if (ms == 0) state.SkipWithError("no step was played");
+        stall = std::max(stall, probe.longestMs());
+        stepMs = std::max(stepMs, ms);
+        state.SetIterationTime(ms / 1000);
+        solving::giveUp();
+    }
+    state.counters["max_stall_ms"] = stall;
+    state.counters["step_ms"] = stepMs;
+}
+
 } // namespace
 
 BENCHMARK(P3_SlideMove11x11)->Apply(figure);
+BENCHMARK(P9_LongestStallWhileHSearches)->Apply(figure)->Iterations(3);
 
 int main(int argc, char** argv) { return bench::runBenchmarks(argc, argv); }

@@ -1,8 +1,8 @@
-// The solve step. P5: the first step of a 4 × 4, a whole shortest search, on the boards the
-// game's own scramble makes, against a textbook IDA* with the Manhattan distance on the same
-// board; and on published boards far from solved, where the search is longest. P6: the steps of
-// an 11 × 11 from a scramble of the game's kind to solved: the mean step, and the first, which
-// plans the whole solution.
+// The solve step. P7: on 300 uniformly random solvable 4 x 4 boards (a fixed seed) and on Korf's
+// 100 published boards, the shortest search alone (the share done within a second, the mean, the
+// longest) and H as the game plays it through the solver service (where its first steps come
+// from, and the longest wait). P8: the steps of an 11 x 11 from a scramble of the game's kind to
+// solved: the mean step, and the first, which plans the whole solution.
 #include "photos.h"
 
 #include "core/solver.h"
@@ -49,104 +49,170 @@ Homes scramble(int n, std::mt19937& rng) {
     return h == solvedBoard(n) ? scramble(n, rng) : h;
 }
 
-// The reference: IDA* bounded by the sum of the pieces' distances from home.
-class Manhattan {
-public:
-    explicit Manhattan(const Homes& h) : cell_(h) {}
-    int length() {
-        int d = 0;
-        for (int p = 0; p < 16; ++p)
-            if (cell_[size_t(p)] != 15) d += away(cell_[size_t(p)], p);
-        blank_ = int(std::find(cell_.begin(), cell_.end(), 15) - cell_.begin());
-        for (bound_ = d;; bound_ = next_) {
-            next_ = std::numeric_limits<int>::max();
-            if (dfs(0, d, -1)) return bound_;
-        }
-    }
-
-private:
-    static int away(int home, int p) {
-        return std::abs(home / 4 - p / 4) + std::abs(home % 4 - p % 4);
-    }
-    bool dfs(int g, int h, int prev) {
-        if (g + h > bound_) {
-            next_ = std::min(next_, g + h);
-            return false;
-        }
-        if (h == 0) return true;
-        const int b = blank_;
-        const int around[4] = {b % 4 > 0 ? b - 1 : -1, b % 4 < 3 ? b + 1 : -1, b >= 4 ? b - 4 : -1,
-                               b < 12 ? b + 4 : -1};
-        for (const int q : around) {
-            if (q < 0 || q == prev) continue;
-            const int16_t piece = cell_[size_t(q)];
-            const int h2 = h - away(piece, q) + away(piece, b);
-            std::swap(cell_[size_t(b)], cell_[size_t(q)]);
-            blank_ = q;
-            if (dfs(g + 1, h2, b)) return true;
-            blank_ = b;
-            std::swap(cell_[size_t(b)], cell_[size_t(q)]);
-        }
-        return false;
-    }
-    Homes cell_;
-    int blank_ = 0, bound_ = 0, next_ = 0;
+// Korf's 100 published boards of 1985 (blank as 0, solved top left; turned half round here).
+const char* const korf100[] = {
+    "14 13 15 7 11 12 9 5 6 0 2 1 4 8 10 3", "13 5 4 10 9 12 8 14 2 3 7 1 0 15 11 6",
+    "14 7 8 2 13 11 10 4 9 12 5 0 3 6 1 15", "5 12 10 7 15 11 14 0 8 2 1 13 3 4 9 6",
+    "4 7 14 13 10 3 9 12 11 5 6 15 1 2 8 0", "14 7 1 9 12 3 6 15 8 11 2 5 10 0 4 13",
+    "2 11 15 5 13 4 6 7 12 8 10 1 9 3 14 0", "12 11 15 3 8 0 4 2 6 13 9 5 14 1 10 7",
+    "3 14 9 11 5 4 8 2 13 12 6 7 10 1 15 0", "13 11 8 9 0 15 7 10 4 3 6 14 5 12 2 1",
+    "5 9 13 14 6 3 7 12 10 8 4 0 15 2 11 1", "14 1 9 6 4 8 12 5 7 2 3 0 10 11 13 15",
+    "3 6 5 2 10 0 15 14 1 4 13 12 9 8 11 7", "7 6 8 1 11 5 14 10 3 4 9 13 15 2 0 12",
+    "13 11 4 12 1 8 9 15 6 5 14 2 7 3 10 0", "1 3 2 5 10 9 15 6 8 14 13 11 12 4 7 0",
+    "15 14 0 4 11 1 6 13 7 5 8 9 3 2 10 12", "6 0 14 12 1 15 9 10 11 4 7 2 8 3 5 13",
+    "7 11 8 3 14 0 6 15 1 4 13 9 5 12 2 10", "6 12 11 3 13 7 9 15 2 14 8 10 4 1 5 0",
+    "12 8 14 6 11 4 7 0 5 1 10 15 3 13 9 2", "14 3 9 1 15 8 4 5 11 7 10 13 0 2 12 6",
+    "10 9 3 11 0 13 2 14 5 6 4 7 8 15 1 12", "7 3 14 13 4 1 10 8 5 12 9 11 2 15 6 0",
+    "11 4 2 7 1 0 10 15 6 9 14 8 3 13 5 12", "5 7 3 12 15 13 14 8 0 10 9 6 1 4 2 11",
+    "14 1 8 15 2 6 0 3 9 12 10 13 4 7 5 11", "13 14 6 12 4 5 1 0 9 3 10 2 15 11 8 7",
+    "9 8 0 2 15 1 4 14 3 10 7 5 11 13 6 12", "12 15 2 6 1 14 4 8 5 3 7 0 10 13 9 11",
+    "12 8 15 13 1 0 5 4 6 3 2 11 9 7 14 10", "14 10 9 4 13 6 5 8 2 12 7 0 1 3 11 15",
+    "14 3 5 15 11 6 13 9 0 10 2 12 4 1 7 8", "6 11 7 8 13 2 5 4 1 10 3 9 14 0 12 15",
+    "1 6 12 14 3 2 15 8 4 5 13 9 0 7 11 10", "12 6 0 4 7 3 15 1 13 9 8 11 2 14 5 10",
+    "8 1 7 12 11 0 10 5 9 15 6 13 14 2 3 4", "7 15 8 2 13 6 3 12 11 0 4 10 9 5 1 14",
+    "9 0 4 10 1 14 15 3 12 6 5 7 11 13 8 2", "11 5 1 14 4 12 10 0 2 7 13 3 9 15 6 8",
+    "8 13 10 9 11 3 15 6 0 1 2 14 12 5 4 7", "4 5 7 2 9 14 12 13 0 3 6 11 8 1 15 10",
+    "11 15 14 13 1 9 10 4 3 6 2 12 7 5 8 0", "12 9 0 6 8 3 5 14 2 4 11 7 10 1 15 13",
+    "3 14 9 7 12 15 0 4 1 8 5 6 11 10 2 13", "8 4 6 1 14 12 2 15 13 10 9 5 3 7 0 11",
+    "6 10 1 14 15 8 3 5 13 0 2 7 4 9 11 12", "8 11 4 6 7 3 10 9 2 12 15 13 0 1 5 14",
+    "10 0 2 4 5 1 6 12 11 13 9 7 15 3 14 8", "12 5 13 11 2 10 0 9 7 8 4 3 14 6 15 1",
+    "10 2 8 4 15 0 1 14 11 13 3 6 9 7 5 12", "10 8 0 12 3 7 6 2 1 14 4 11 15 13 9 5",
+    "14 9 12 13 15 4 8 10 0 2 1 7 3 11 5 6", "12 11 0 8 10 2 13 15 5 4 7 3 6 9 14 1",
+    "13 8 14 3 9 1 0 7 15 5 4 10 12 2 6 11", "3 15 2 5 11 6 4 7 12 9 1 0 13 14 10 8",
+    "5 11 6 9 4 13 12 0 8 2 15 10 1 7 3 14", "5 0 15 8 4 6 1 14 10 11 3 9 7 12 2 13",
+    "15 14 6 7 10 1 0 11 12 8 4 9 2 5 13 3", "11 14 13 1 2 3 12 4 15 7 9 5 10 6 8 0",
+    "6 13 3 2 11 9 5 10 1 7 12 14 8 4 0 15", "4 6 12 0 14 2 9 13 11 8 3 15 7 10 1 5",
+    "8 10 9 11 14 1 7 15 13 4 0 12 6 2 5 3", "5 2 14 0 7 8 6 3 11 12 13 15 4 10 9 1",
+    "7 8 3 2 10 12 4 6 11 13 5 15 0 1 9 14", "11 6 14 12 3 5 1 15 8 0 10 13 9 7 4 2",
+    "7 1 2 4 8 3 6 11 10 15 0 5 14 12 13 9", "7 3 1 13 12 10 5 2 8 0 6 11 14 15 4 9",
+    "6 0 5 15 1 14 4 9 2 13 8 10 11 12 7 3", "15 1 3 12 4 0 6 5 2 8 14 9 13 10 7 11",
+    "5 7 0 11 12 1 9 10 15 6 2 3 8 4 13 14", "12 15 11 10 4 5 14 0 13 7 1 2 9 8 3 6",
+    "6 14 10 5 15 8 7 1 3 4 2 0 12 9 11 13", "14 13 4 11 15 8 6 9 0 7 3 1 2 10 12 5",
+    "14 4 0 10 6 5 1 3 9 2 13 15 12 7 8 11", "15 10 8 3 0 6 9 5 1 14 13 11 7 2 12 4",
+    "0 13 2 4 12 14 6 9 15 1 10 3 11 5 8 7", "3 14 13 6 4 15 8 9 5 12 10 0 2 7 1 11",
+    "0 1 9 7 11 13 5 3 14 12 4 2 8 6 10 15", "11 0 15 8 13 12 3 5 10 1 4 6 14 9 7 2",
+    "13 0 9 12 11 6 3 5 15 8 1 10 4 14 2 7", "14 10 2 1 13 9 8 11 7 3 6 12 15 5 4 0",
+    "12 3 9 1 4 5 10 2 6 11 15 0 14 7 13 8", "15 8 10 7 0 12 14 1 5 9 6 3 13 11 4 2",
+    "4 7 13 10 1 2 9 6 12 8 14 5 3 0 11 15", "6 0 5 10 11 12 9 2 1 7 4 3 14 8 13 15",
+    "9 5 11 10 13 0 2 1 8 6 14 12 4 7 3 15", "15 2 12 11 14 13 9 5 1 3 8 7 0 10 6 4",
+    "11 1 7 4 10 13 3 8 9 14 0 15 6 5 2 12", "5 4 7 1 11 12 14 15 10 13 8 6 2 0 9 3",
+    "9 7 5 2 14 15 12 10 11 3 6 1 8 13 0 4", "3 2 7 9 0 15 12 4 6 11 5 14 8 13 10 1",
+    "13 9 14 6 12 8 1 2 3 4 0 7 5 10 11 15", "5 7 11 8 0 14 9 13 10 12 3 15 6 1 4 2",
+    "4 3 6 13 7 15 9 0 10 5 8 11 2 12 1 14", "1 7 15 14 2 6 4 9 12 11 13 3 0 8 5 10",
+    "9 14 5 7 8 15 1 2 10 4 13 6 12 0 11 3", "0 11 3 12 5 2 1 9 8 10 14 15 7 4 13 6",
+    "7 15 4 0 10 9 2 5 12 11 13 6 1 3 14 8", "11 4 0 8 6 10 5 13 12 7 14 3 1 2 9 15",
 };
 
-void P7_FirstStep4x4(benchmark::State& state) {
-    std::mt19937 rng(5);
-    double gameMs = 0, refMs = 0, longest = 0;
-    for (auto _ : state) {
-        const Homes h = scramble(4, rng);
-        solver::Planner planner;
-        auto t0 = Clock::now();
-        const auto step = planner.next(h, 4);
-        const double ms = msSince(t0);
-        gameMs += ms;
-        longest = std::max(longest, ms);
-        state.SetIterationTime(ms / 1000);
-        t0 = Clock::now();
-        const int length = Manhattan(h).length();
-        refMs += msSince(t0);
-        if (!step || solver::solveSliding(h, 4)->size() != size_t(length))
-            state.SkipWithError("the search did not find a shortest solution");
+Homes published(const char* tiles) {
+    std::istringstream in(tiles);
+    Homes h(16);
+    for (int p = 0; p < 16; ++p) {
+        int tile = 0;
+        in >> tile;
+        h[size_t(15 - p)] = int16_t(15 - tile);
     }
-    report(state, gameMs, refMs);
-    state.counters["max_ms"] = longest;
+    return h;
 }
 
-// Korf's published boards of 1985 (blank as 0, solved top left; turned half round here).
-const char* const published[] = {
-    "14 13 15 7 11 12 9 5 6 0 2 1 4 8 10 3", // 57 moves
-    "14 7 8 2 13 11 10 4 9 12 5 0 3 6 1 15", // 59
-    "5 12 10 7 15 11 14 0 8 2 1 13 3 4 9 6", // 56
-    "13 14 6 12 4 5 1 0 9 3 10 2 15 11 8 7", // 52
-    "14 1 9 6 4 8 12 5 7 2 3 0 10 11 13 15", // 45
-    "13 8 14 3 9 1 0 7 15 5 4 10 12 2 6 11", // 41
-};
-
-void P7_FirstStep4x4Published(benchmark::State& state) {
-    double gameMs = 0, longest = 0;
-    size_t i = 0;
-    for (auto _ : state) {
-        std::istringstream in(published[i++ % std::size(published)]);
-        Homes h(16);
-        for (int p = 0; p < 16; ++p) {
-            int tile = 0;
-            in >> tile;
-            h[size_t(15 - p)] = int16_t(15 - tile);
+// A fixed set of uniformly random solvable boards: a random order, with two pieces exchanged
+// when it cannot be solved.
+const std::vector<Homes>& randomBoards() {
+    static const std::vector<Homes> boards = [] {
+        std::mt19937 rng(22);
+        std::vector<Homes> b;
+        while (b.size() < 300) {
+            Homes h = solvedBoard(4);
+            std::shuffle(h.begin(), h.end(), rng);
+            if (!solver::solvable(h, 4)) {
+                const int a = h[0] == 15 ? 2 : 0, c = h[1] == 15 ? 2 : 1;
+                std::swap(h[size_t(a)], h[size_t(c)]);
+            }
+            if (h != solvedBoard(4)) b.push_back(h);
         }
-        solver::Planner planner;
-        const auto t0 = Clock::now();
-        if (!planner.next(h, 4)) state.SkipWithError("no solution");
-        const double ms = msSince(t0);
-        gameMs += ms;
-        longest = std::max(longest, ms);
+        return b;
+    }();
+    return boards;
+}
+
+const std::vector<Homes>& korfBoards() {
+    static const std::vector<Homes> boards = [] {
+        std::vector<Homes> b;
+        for (const char* k : korf100) b.push_back(published(k));
+        return b;
+    }();
+    return boards;
+}
+
+// The shortest search alone on every board, on every processor it may use: the share found
+// within a second, the mean and the longest.
+void shortestOver(benchmark::State& state, const std::vector<Homes>& boards) {
+    double total = 0, longest = 0, within = 0;
+    for (auto _ : state) {
+        double ms = 0;
+        for (const Homes& h : boards) {
+            const auto t0 = Clock::now();
+            const auto path = solver::shortestPath(h, 4);
+            const double one = msSince(t0);
+            ms += one;
+            longest = std::max(longest, one);
+            within += one <= 1000;
+            Homes after = h;
+            for (const int16_t q : path.value_or(std::vector<int16_t>{}))
+                std::swap(after[size_t(std::find(after.begin(), after.end(), 15) - after.begin())],
+                          after[size_t(q)]);
+            if (!path || after != solvedBoard(4)) state.SkipWithError("no solution");
+        }
+        total += ms;
         state.SetIterationTime(ms / 1000);
     }
-    state.counters["game_ms"] = gameMs / double(state.iterations());
+    const double n = double(state.iterations()) * double(boards.size());
+    state.counters["game_ms"] = total / n;
     state.counters["max_ms"] = longest;
+    state.counters["within_1s_pct"] = 100 * within / n;
 }
+
+// H as the game plays it, through the solver service on every board: the share of first steps
+// from a shortest solution, the share of the others the near-shortest search made in time (the
+// rest come from the staged plan), and the longest wait for a step.
+void solveStepOver(benchmark::State& state, const std::vector<Homes>& boards) {
+    double longest = 0, total = 0;
+    int shortest = 0, near = 0, plan = 0;
+    for (auto _ : state) {
+        double ms = 0;
+        for (const Homes& h : boards) {
+            solver::Service service;
+            service.setBoard(h, 4);
+            const auto t0 = Clock::now();
+            service.requestStep();
+            std::optional<solver::Step> step;
+            while (!(step = service.poll()) && service.waiting())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            const double one = msSince(t0);
+            ms += one;
+            longest = std::max(longest, one);
+            if (!step) {
+                state.SkipWithError("no step");
+                break;
+            }
+            shortest += step->kind == solver::StepKind::Shortest;
+            near += step->kind == solver::StepKind::Near;
+            plan += step->kind == solver::StepKind::Plan;
+            service.giveUp();
+        }
+        total += ms;
+        state.SetIterationTime(ms / 1000);
+    }
+    const double n = double(state.iterations()) * double(boards.size());
+    state.counters["game_ms"] = total / n;
+    state.counters["max_ms"] = longest;
+    state.counters["shortest_pct"] = 100 * shortest / n;
+    state.counters["near_hit_pct"] = near + plan ? 100.0 * near / (near + plan) : 100.0;
+}
+
+void P7_Shortest4x4Random(benchmark::State& state) { shortestOver(state, randomBoards()); }
+void P7_Shortest4x4Korf(benchmark::State& state) { shortestOver(state, korfBoards()); }
+void P7_SolveStep4x4Random(benchmark::State& state) { solveStepOver(state, randomBoards()); }
+void P7_SolveStep4x4Korf(benchmark::State& state) { solveStepOver(state, korfBoards()); }
 
 void P8_Steps11x11(benchmark::State& state) {
     std::mt19937 rng(6);
@@ -209,8 +275,10 @@ void FewestLeft4x4Within1s(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(FewestLeft4x4Within1s)->Apply(figure)->Iterations(40);
-BENCHMARK(P7_FirstStep4x4)->Apply(figure)->Iterations(40);
-BENCHMARK(P7_FirstStep4x4Published)->Apply(figure)->Iterations(std::size(published));
+BENCHMARK(P7_Shortest4x4Random)->Apply(figure)->Iterations(1);
+BENCHMARK(P7_Shortest4x4Korf)->Apply(figure)->Iterations(1);
+BENCHMARK(P7_SolveStep4x4Random)->Apply(figure)->Iterations(1);
+BENCHMARK(P7_SolveStep4x4Korf)->Apply(figure)->Iterations(1);
 BENCHMARK(P8_Steps11x11)->Apply(figure)->Iterations(5);
 
 int main(int argc, char** argv) {

@@ -1,4 +1,4 @@
-// Writes the 4 x 4 solver's pattern tables, which take seconds to make, for the build to put
+// Writes the 4 x 4 solver's pattern tables, which take half a minute to make, for the build to put
 // into the program.
 #include "core/patterns.h"
 

@@ -1,5 +1,7 @@
 #include "core/patterns.h"
 
+#include <algorithm>
+
 namespace patterns {
 
 std::vector<std::vector<uint8_t>> partition(int n) {
@@ -33,7 +35,7 @@ std::vector<std::array<int8_t, 4>> neighbours(int n) {
 size_t tableBytes(int k, int cells) {
     size_t size = 1;
     for (int i = 0; i < k; ++i) size *= size_t(cells - i);
-    return (size + 3) / 4;
+    return size;
 }
 
 size_t allBytes(int n) {
@@ -43,38 +45,63 @@ size_t allBytes(int n) {
 }
 
 std::vector<uint8_t> build(const std::vector<uint8_t>& tiles, int n) {
-    // The breadth-first search runs over the pieces' cells packed four bits each, which needs no
-    // ranking per step; the finished table is then stored by rank.
+    // A breadth-first search over the group's cells and the blank's, packed four bits each so
+    // that a step needs no ranking: a move of the blank onto one of the group's pieces costs one,
+    // onto any other piece nothing. The finished table keeps, by rank, the least count over the
+    // blank's cells.
     const int cells = n * n, k = int(tiles.size());
-    std::vector<uint8_t> packed(size_t(1) << (4 * k), 0xFF);
+    const int blankShift = 4 * k;
+    std::vector<uint8_t> dist(size_t(1) << (4 * k + 4), 0xFF);
     const auto nb = neighbours(n);
-    std::vector<uint32_t> queue;
-    uint32_t goal = 0;
+    std::vector<uint32_t> now, next;
+    uint32_t goal = uint32_t(cells - 1) << blankShift;
     for (int i = 0; i < k; ++i) goal |= uint32_t(tiles[size_t(i)]) << (4 * i);
-    packed[goal] = 0;
-    queue.push_back(goal);
-    for (size_t head = 0; head < queue.size(); ++head) {
-        const uint32_t s = queue[head];
-        const uint8_t d = uint8_t(packed[s] + 1);
-        uint32_t occupied = 0;
-        for (int i = 0; i < k; ++i) occupied |= 1u << ((s >> (4 * i)) & 15);
-        for (int i = 0; i < k; ++i) {
-            const unsigned from = (s >> (4 * i)) & 15;
-            for (const int8_t to : nb[from]) {
-                if (to < 0 || (occupied & (1u << to))) continue;
-                const uint32_t s2 = (s & ~(15u << (4 * i))) | (uint32_t(to) << (4 * i));
-                if (packed[s2] != 0xFF) continue;
-                packed[s2] = d;
-                queue.push_back(s2);
+    dist[goal] = 0;
+    now.push_back(goal);
+    for (uint8_t d = 0; !now.empty(); ++d) {
+        // The moves that cost nothing grow this depth's list as it is walked.
+        for (size_t head = 0; head < now.size(); ++head) {
+            const uint32_t s = now[head];
+            if (dist[s] != d) continue;
+            const unsigned blank = s >> blankShift;
+            for (const int8_t to : nb[blank]) {
+                if (to < 0) continue;
+                uint32_t s2 = (s & ((1u << blankShift) - 1)) | (uint32_t(to) << blankShift);
+                int piece = -1;
+                for (int i = 0; i < k; ++i)
+                    if (((s >> (4 * i)) & 15) == unsigned(to)) piece = i;
+                if (piece >= 0) {
+                    s2 = (s2 & ~(15u << (4 * piece))) | (blank << (4 * piece));
+                    if (dist[s2] <= d + 1) continue;
+                    dist[s2] = uint8_t(d + 1);
+                    next.push_back(s2);
+                } else {
+                    if (dist[s2] <= d) continue;
+                    dist[s2] = d;
+                    now.push_back(s2);
+                }
             }
         }
+        now.swap(next);
+        next.clear();
     }
-    std::vector<uint8_t> table(tableBytes(k, cells), 0);
+    std::vector<uint8_t> table(tableBytes(k, cells), 0xFF);
     uint8_t pos[16];
-    for (const uint32_t s : queue) {
-        for (int i = 0; i < k; ++i) pos[i] = uint8_t((s >> (4 * i)) & 15);
-        const uint32_t r = rank(pos, k, cells);
-        table[r >> 2] |= uint8_t((packed[s] % 3) << ((r & 3) * 2));
+    const uint32_t pieces = 1u << blankShift;
+    for (uint32_t s = 0; s < pieces; ++s) {
+        uint32_t occupied = 0;
+        bool distinct = true;
+        for (int i = 0; i < k; ++i) {
+            pos[i] = uint8_t((s >> (4 * i)) & 15);
+            distinct = distinct && pos[i] < cells && !(occupied & (1u << pos[i]));
+            occupied |= 1u << pos[i];
+        }
+        if (!distinct) continue;
+        uint8_t least = 0xFF;
+        for (int b = 0; b < cells; ++b)
+            if (!(occupied & (1u << b)))
+                least = std::min(least, dist[s | (uint32_t(b) << blankShift)]);
+        table[rank(pos, k, cells)] = least;
     }
     return table;
 }

@@ -1,11 +1,9 @@
 // Pattern databases for the shortest solutions of the 3 x 3 and 4 x 4 sliding boards.
 //
 // Each group of pieces has a table of the fewest moves of its own pieces that bring them home,
-// counted as if the blank could be in any cell no piece of the group covers. Every real move
-// moves one piece of one group, so the tables of disjoint groups add up to a bound that never
-// overestimates. A move changes a group's count by exactly one (each move takes a piece to a cell
-// of the other colour of the chequerboard), so the count modulo 3 is enough to follow it from
-// move to move; four entries to the byte keep the tables within the processor's cache.
+// the other pieces being alike and free to move at no cost, whichever cell the blank starts from.
+// Every real move moves one piece of one group, so the tables of disjoint groups add up to a
+// bound that never overestimates.
 #pragma once
 
 #include <array>
@@ -28,9 +26,7 @@ size_t tableBytes(int k, int cells);
 // All of the partition's tables, one after the other.
 size_t allBytes(int n);
 
-// The table of one group: its count modulo 3 by rank of its pieces' cells, 2 bits each.
+// The table of one group: its count by rank of its pieces' cells, a byte each.
 std::vector<uint8_t> build(const std::vector<uint8_t>& tiles, int n);
-
-inline int at(const uint8_t* table, uint32_t r) { return (table[r >> 2] >> ((r & 3) * 2)) & 3; }
 
 } // namespace patterns

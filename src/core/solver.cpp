@@ -43,7 +43,7 @@ struct Pattern {
     std::vector<uint8_t> tiles;
     std::vector<uint8_t> made;      // a table made here; empty for one the program holds
     const uint8_t* table = nullptr; // whichever it is
-    int at(uint32_t r) const { return patterns::at(table, r); }
+    int at(uint32_t r) const { return table[r]; }
 };
 
 struct Tables {
@@ -107,7 +107,7 @@ unsigned usableThreads() {
 // The bound is the larger of the tables' sum for the board and for its mirror image across the
 // main diagonal, which is a board of the same puzzle just as far from solved. Each group's rank
 // is kept from move to move for both boards, so a step costs a few additions and two lookups.
-// With weights, the search orders boards by wg * moves made + wh * bound (see nearPath).
+// With weights, boards are cut off by wg * moves made + wh * bound (see nearPath).
 template <int n, int wg = 1, int wh = 1>
 class Search {
 public:
@@ -131,10 +131,16 @@ public:
     std::optional<std::vector<int16_t>>
     run(uint64_t budget = std::numeric_limits<uint64_t>::max()) {
         budget_ = budget;
-        for (bound_ = wh * std::max(sum_, mirrorSum_);; bound_ = next_) {
+        return passes(wh * std::max(sum_, mirrorSum_));
+    }
+
+    // The passes from the limit `first` on, each the least that the pass before cut off.
+    std::optional<std::vector<int16_t>> passes(int first) {
+        for (bound_ = first;; bound_ = next_) {
             next_ = std::numeric_limits<int>::max();
             if (dfs(0, -1)) return path_;
             if (nodes_ > budget_) return std::nullopt;
+            if (wg == wh) proved(next_);
         }
     }
 
@@ -150,6 +156,7 @@ public:
             if (bound_ < fromBound || threads < 2) {
                 if (dfs(0, -1)) return path_;
                 if (nodes_ > budget_) return std::nullopt;
+                proved(next_);
                 continue;
             }
             std::vector<std::vector<int16_t>> starts;
@@ -187,42 +194,18 @@ public:
             if (solution) return solution;
             if (limits_ && limits_->spent(0)) return std::nullopt;
             next_ = next;
+            proved(next_);
         }
     }
 
+    int bound() const { return std::max(sum_, mirrorSum_); }
+
 private:
-    // The group's count for its pieces at `where`: down the table, one step to a neighbour one
-    // closer at a time, to the pieces' homes.
-    int count(int g, uint8_t* where) const {
-        const Pattern& p = t_->groups[size_t(g)];
-        const int k = int(p.tiles.size());
-        int steps = 0;
-        for (;;) {
-            if (std::equal(where, where + k, p.tiles.begin())) return steps;
-            const int closer = (p.at(rank(where, k, cells)) + 2) % 3;
-            uint32_t occupied = 0;
-            for (int i = 0; i < k; ++i) occupied |= 1u << where[i];
-            bool moved = false;
-            for (int i = 0; i < k && !moved; ++i) {
-                const uint8_t from = where[i];
-                for (const int8_t to : nb_[from]) {
-                    if (to < 0 || (occupied & (1u << to))) continue;
-                    where[i] = uint8_t(to);
-                    if (p.at(rank(where, k, cells)) == closer) {
-                        moved = true;
-                        break;
-                    }
-                }
-                if (!moved) where[i] = from;
-            }
-            ++steps;
-        }
+    // No solution is shorter than `length`.
+    void proved(int length) {
+        if (limits_) limits_->proven = length;
     }
-    // The group's count at rank r, one move from the count before.
-    int follow(int g, int before, int32_t r) const {
-        const int m = t_->groups[size_t(g)].at(uint32_t(r));
-        return (before + 1) % 3 == m ? before + 1 : before - 1;
-    }
+    int count(int g, int32_t r) const { return t_->groups[size_t(g)].at(uint32_t(r)); }
     // How the rank of the group of `tile` on board `on` moves when the tile goes from cell a to
     // the blank at b. A digit of the rank is the tile's cell less the group's cells before it
     // that come earlier in the group's list, so only tiles between a and b change theirs.
@@ -266,7 +249,7 @@ private:
             const int gi = t_->groupOf[piece];
             const int old = hg_[gi];
             const int32_t r = rank_[gi] + shift(cell_, piece, q, blank);
-            const int h = follow(gi, old, r);
+            const int h = count(gi, r);
             // The mirror's table is looked at only when the board's own does not cut the move off.
             const int fq = wg * (g + 1) + wh * (sum_ + h - old);
             if (fq > bound_) {
@@ -278,7 +261,7 @@ private:
             const int oldMirror = hm_[mi];
             const int32_t oldRank = rank_[gi], oldMirrorRank = mrank_[mi];
             const int32_t mr = oldMirrorRank + shift(mcell_, mp, mq, mb);
-            const int hmi = follow(mi, oldMirror, mr);
+            const int hmi = count(mi, mr);
             cell_[blank] = piece, cell_[q] = blankTile, blank_ = q;
             mcell_[mb] = mp, mcell_[mq] = blankTile;
             rank_[gi] = r, hg_[gi] = h, sum_ += h - old;
@@ -302,7 +285,7 @@ private:
         const int gi = t_->groupOf[piece], mi = t_->groupOf[mp];
         rank_[gi] += shift(cell_, piece, q, blank);
         mrank_[mi] += shift(mcell_, mp, mq, mb);
-        const int h = follow(gi, hg_[gi], rank_[gi]), hmi = follow(mi, hm_[mi], mrank_[mi]);
+        const int h = count(gi, rank_[gi]), hmi = count(mi, mrank_[mi]);
         sum_ += h - hg_[gi], hg_[gi] = h;
         mirrorSum_ += hmi - hm_[mi], hm_[mi] = hmi;
         cell_[blank] = piece, cell_[q] = blankTile, blank_ = q;
@@ -320,10 +303,10 @@ private:
             uint8_t where[16];
             for (int s = 0; s < k; ++s) where[s] = pos[tiles[size_t(s)]];
             rank_[g] = int32_t(rank(where, k, cells));
-            sum_ += (hg_[g] = count(g, where));
+            sum_ += (hg_[g] = count(g, rank_[g]));
             for (int s = 0; s < k; ++s) where[s] = mpos[tiles[size_t(s)]];
             mrank_[g] = int32_t(rank(where, k, cells));
-            mirrorSum_ += (hm_[g] = count(g, where));
+            mirrorSum_ += (hm_[g] = count(g, mrank_[g]));
         }
     }
 
@@ -342,7 +325,7 @@ private:
     int sum_ = 0, mirrorSum_ = 0;
     int blank_ = 0;
     int bound_ = 0, next_ = 0;
-    uint64_t nodes_ = 0, budget_ = 0;
+    uint64_t nodes_ = 0, budget_ = std::numeric_limits<uint64_t>::max();
     std::vector<int16_t> path_;
 };
 
@@ -527,17 +510,18 @@ std::optional<std::vector<int16_t>> shortestPath(const Homes& homes, int n, Limi
     return shortest(*board, n, std::numeric_limits<uint64_t>::max(), limits, threads);
 }
 
-// IDA* over f = 5 * moves made + 6 * bound, that is moves + 1.2 * bound. Let C be the shortest
-// length. Every board on a shortest solution has made + bound <= C, as the bound never
-// overestimates, so its f is at most 6 * C. Each pass's limit is the least f the pass before cut
-// off, and while a limit is below the largest f on that solution some board of it is cut off, so
-// no limit ever jumps past it: a solution turns up in a pass whose limit is at most 6 * C. A
-// solution's own f is 5 * its length (its bound is 0) and is within the limit of its pass, so its
-// length is at most 6 * C / 5 = 1.2 * C.
-std::optional<std::vector<int16_t>> nearPath(const Homes& homes, int n, Limits* limits) {
+// IDA* that cuts boards off by f = 5 * moves made + 6 * bound, that is moves + 1.2 * bound. Let C
+// be the shortest length. Every board of a shortest solution has moves + bound <= C, as the bound
+// never overestimates, so its f is at most 6 * C. The first pass's limit is 6 * max(bound, lower)
+// <= 6 * C, and each later one is the least f the pass before cut off; while the limit is below
+// the largest f along that shortest solution, some board of it is cut off, so no limit ever
+// passes 6 * C without a solution found. A solution's own f is 5 * its length (its bound is 0)
+// and within its pass's limit, so its length is at most 6 * C / 5 = 1.2 * C.
+std::optional<std::vector<int16_t>> nearPath(const Homes& homes, int n, Limits* limits, int lower) {
     const auto board = playable(homes, n);
     if (!board || n != 4) return shortestPath(homes, n, limits);
-    return Search<4, 5, 6>(*board, limits).run();
+    Search<4, 5, 6> search(*board, limits);
+    return search.passes(6 * std::max(lower, search.bound()));
 }
 
 std::vector<int16_t> stagedPath(const Homes& homes, int n) {

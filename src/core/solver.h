@@ -26,11 +26,14 @@ bool solvable(const Homes& homes, int n);
 std::optional<std::vector<int16_t>> solveSliding(const Homes& homes, int n);
 
 // What a search may spend: it gives up soon after `cancel` is set or once its threads have
-// visited `nodes` boards between them (a 4 x 4 search visits some tens of millions a second).
+// visited `nodes` boards between them (a 4 x 4 search visits about ten million a second on one
+// processor).
 struct Limits {
     std::atomic<bool> cancel{false};
     uint64_t nodes = std::numeric_limits<uint64_t>::max();
     std::atomic<uint64_t> visited{0};
+    // What a shortest search has proved so far: no solution is shorter.
+    std::atomic<int> proven{0};
     // Counts `more` boards visited; true when the search must end.
     bool spent(uint64_t more) {
         return cancel.load(std::memory_order_relaxed) ||
@@ -44,8 +47,9 @@ struct Limits {
 std::optional<std::vector<int16_t>> shortestPath(const Homes& homes, int n,
                                                  Limits* limits = nullptr, unsigned threads = 0);
 // A solution at most 1.2 times as long as a shortest one, found far sooner on hard boards (one
-// thread):
-std::optional<std::vector<int16_t>> nearPath(const Homes& homes, int n, Limits* limits = nullptr);
+// thread), sooner still when no solution is known to be shorter than `lower`:
+std::optional<std::vector<int16_t>> nearPath(const Homes& homes, int n, Limits* limits = nullptr,
+                                             int lower = 0);
 // The staged plan of the large boards, a row and a column at a time; a 4 x 4 is brought down to
 // 3 x 3 so, which takes a millisecond or so. Empty when solved or unsolvable.
 std::vector<int16_t> stagedPath(const Homes& homes, int n);

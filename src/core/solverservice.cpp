@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <thread>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 namespace solver {
 
 const char* kindName(StepKind k) {
@@ -19,6 +22,7 @@ struct Service::Job {
     int n = 0;
     uint64_t generation = 0;
     bool near = false;
+    int lower = 0;     // for the near search: what the shortest one had proved
     bool done = false; // under the service's lock
     Limits limits;
     std::thread thread;
@@ -81,16 +85,21 @@ std::shared_ptr<Service::Job> Service::start(bool near) {
     job->n = n_;
     job->generation = generation_;
     job->near = near;
+    if (near && shortest_) job->lower = shortest_->limits.proven;
     if (!near) job->limits.nodes = options_.shortestNodes;
     job->thread = std::thread([this, j = job.get()] { run(*j); });
     jobs_.push_back(job);
+    ++started_;
     return job;
 }
 
 void Service::run(Job& job) {
+    // The search yields to the game's own thread (and the threads it starts inherit this), so the
+    // window answers at once however many processors the search keeps busy.
+    setpriority(PRIO_PROCESS, id_t(gettid()), 10);
     std::optional<std::vector<int16_t>> path;
     if (job.near)
-        path = nearPath(job.board, job.n, &job.limits);
+        path = nearPath(job.board, job.n, &job.limits, job.lower);
     else if (job.n <= 4)
         path = shortestPath(job.board, job.n, &job.limits, options_.threads);
     else
@@ -98,7 +107,6 @@ void Service::run(Job& job) {
     std::function<void()> notify;
     {
         const std::lock_guard lock(m_);
-        job.done = true;
         if (job.generation == generation_ && !job.limits.cancel) {
             if (path && !path->empty() && kind_ != StepKind::Shortest) {
                 // A shortest solution takes over from whatever is in use.
@@ -115,8 +123,13 @@ void Service::run(Job& job) {
         }
         notify = notify_;
     }
-    idle_.notify_all();
     if (notify) notify();
+    // Only now, so that whoever waits for the end has been told too.
+    {
+        const std::lock_guard lock(m_);
+        job.done = true;
+    }
+    idle_.notify_all();
 }
 
 void Service::setBoard(const Homes& homes, int n) {
@@ -254,6 +267,11 @@ std::optional<Step> Service::firstStep() const {
 StepKind Service::lastStep() const {
     const std::lock_guard lock(m_);
     return last_;
+}
+
+int Service::started() const {
+    const std::lock_guard lock(m_);
+    return started_;
 }
 
 void Service::wait() {

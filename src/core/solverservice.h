@@ -50,7 +50,7 @@ public:
         std::chrono::milliseconds nearAt{1000};
         std::chrono::milliseconds planAt{1120};
         // The background search's bound, about a minute of one processor.
-        uint64_t shortestNodes = 1'500'000'000;
+        uint64_t shortestNodes = 600'000'000;
         unsigned threads = 0; // for the shortest search; 0: every usable processor
     };
 
@@ -79,6 +79,9 @@ public:
     std::optional<Step> firstStep() const;
     // The kind of the last step poll() handed out.
     StepKind lastStep() const;
+
+    // How many searches have been started, for tests and benchmarks.
+    int started() const;
 
     // Waits until no search thread runs (tests; the end).
     void wait();
@@ -113,6 +116,7 @@ private:
     std::optional<Step> stepPlayed_; // the step handed out, until its move arrives
     StepKind last_ = StepKind::None;
     std::vector<std::shared_ptr<Job>> jobs_; // every job whose thread is not yet joined
+    int started_ = 0;
 };
 
 } // namespace solver

@@ -216,8 +216,9 @@ std::optional<int> PuzzleProgress::fewestNow(bool& searching) {
     if (!t.PuzzleOn || t.Board.size() <= size_t(t.TileCount)) return std::nullopt;
     if (t.GameType == 'D') return progress::leastDrops(homesOfBoard(), homesOfTray());
     const int n = t.GridSize;
-    // A solve step's search, or the service's own for the figure below.
-    searching = solving::service().searching();
+    // A solve step waits for its search. The service's search for the figure below alone shows
+    // as the figure's own neutral mark.
+    searching = solving::service().waiting();
     if (n == ServiceGrid) {
         // The service answers for the board it was last told of.
         solving::boardChanged();

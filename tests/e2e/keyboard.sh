@@ -48,30 +48,7 @@ arrow_cell() {
 }
 
 # save_board TYPE N HOMES...: writes the saved puzzle of a sliding board with these homes.
-save_board() {
-    local type=$1 n=$2
-    shift 2
-    local count=$((n * n)) blank=0 right=0 p=0 h
-    for h in "$@"; do
-        ((h == count - 1)) && blank=$p
-        ((h == p)) && right=$((right + 1))
-        p=$((p + 1))
-    done
-    le16() { printf "\\x$(printf %02x $(($1 & 255)))\\x$(printf %02x $((($1 >> 8) & 255)))"; }
-    {
-        printf 'ZOLTA01.01%s' "$type"
-        le16 "$n"
-        le16 "$count"
-        le16 "$blank"
-        le16 "$right"
-        printf '\xff\xff\xff\x00'
-        le16 "${#picture}"
-        printf '%s' "$picture"
-        printf '\x00%.0s' {1..30}
-        for h in "$@" "$count"; do printf '\x00\x00\x00\x00' && le16 "$h"; done
-        for _ in {1..11}; do printf '\x00\x00\x00\x00\xff\xff'; done
-    } >"$dir/zolta.pzl"
-}
+save_board() { drv_save_board "$dir" "$picture" "$@"; }
 
 # solve_by_steps LIMIT: presses H until the puzzle is solved; STEPS is how many it took.
 solve_by_steps() {
@@ -80,6 +57,7 @@ solve_by_steps() {
     while [[ "${S[PuzzleOn]}" == -1 ]] && ((STEPS < $1)); do
         local before=${S[Board]} w
         send "key H"
+        drv_await_solver || e2e_done
         STEPS=$((STEPS + 1))
         state
         # The step is played when the solver service hands it over, which may be a moment

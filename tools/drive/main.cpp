@@ -147,6 +147,11 @@ int main(int argc, char** argv) {
         for (const auto& l : driver::progressLines()) say(l);
         say("end");
     });
+    interp.add("solver", "solver", [&](const tk::drive::Interpreter::Args& a) {
+        if (!a.empty()) interp.usage("solver");
+        for (const auto& l : driver::solverLines()) say(l);
+        say("end");
+    });
 
     tk::drive::Session session(interp);
     tk::app::setEndHook([](int code) {

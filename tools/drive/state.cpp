@@ -1,5 +1,6 @@
 #include "state.h"
 
+#include "commands/solving.h"
 #include "core/tilemod.h"
 #include "window/progress.h"
 #include "window/tlmain.h"
@@ -66,6 +67,12 @@ std::vector<std::string> progressLines() {
         "Best=" + (best ? std::to_string(best->moves) + " " + std::to_string(best->seconds) : ""),
         "Result=" + result,
     };
+}
+
+std::vector<std::string> solverLines() {
+    const auto& s = solving::service();
+    return {std::string("Searching=") + (s.searching() || s.waiting() ? "1" : "0"),
+            std::string("LastStep=") + solver::kindName(s.lastStep())};
 }
 
 } // namespace driver

@@ -11,4 +11,7 @@ std::vector<std::string> stateLines();
 // What the progress panels show, one "Name=value" a line.
 std::vector<std::string> progressLines();
 
+// The solver service: whether a search runs (H's wait counts) and the kind of H's last step.
+std::vector<std::string> solverLines();
+
 } // namespace driver

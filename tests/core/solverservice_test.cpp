@@ -1,0 +1,250 @@
+#include "core/solverservice.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+using solver::Homes;
+using solver::Service;
+using solver::Step;
+using solver::StepKind;
+using Clock = std::chrono::steady_clock;
+
+// A published board, written with the blank as 0 top left: turned half round for this game.
+Homes published(const char* tiles) {
+    std::istringstream in(tiles);
+    Homes h(16);
+    for (int p = 0; p < 16; ++p) {
+        int tile = 0;
+        in >> tile;
+        h[size_t(15 - p)] = int16_t(15 - tile);
+    }
+    return h;
+}
+
+// 41 moves: found in a moment.
+const Homes easy = published("13 8 14 3 9 1 0 7 15 5 4 10 12 2 6 11");
+// 68 moves, a random board of the hardest kind: the shortest search takes seconds on one
+// processor.
+const Homes hard = {10, 14, 4, 12, 11, 0, 8, 5, 3, 7, 1, 9, 2, 6, 13, 15};
+
+Homes solvedBoard() {
+    Homes h(16);
+    for (int p = 0; p < 16; ++p) h[size_t(p)] = int16_t(p);
+    return h;
+}
+
+bool play(Homes& h, const std::vector<int16_t>& clicks) {
+    for (const int16_t q : clicks) {
+        const int b = int(std::find(h.begin(), h.end(), int16_t(15)) - h.begin());
+        if (q < 0 || q >= 16 || std::abs(b / 4 - q / 4) + std::abs(b % 4 - q % 4) != 1)
+            return false;
+        std::swap(h[size_t(b)], h[size_t(q)]);
+    }
+    return true;
+}
+
+TEST(NearSearch, StaysWithinATenthAndAHalfOfTheShortest) {
+    struct Case {
+        const char* what;
+        Homes board;
+        int shortest;
+        int lower; // as a shortest search might have proved
+    };
+    const Case cases[] = {
+        {"Korf 1", published("14 13 15 7 11 12 9 5 6 0 2 1 4 8 10 3"), 57, 0},
+        {"Korf 3", published("14 7 8 2 13 11 10 4 9 12 5 0 3 6 1 15"), 59, 0},
+        {"Korf 12", published("14 1 9 6 4 8 12 5 7 2 3 0 10 11 13 15"), 45, 0},
+        {"Korf 55", easy, 41, 0},
+        {"Korf 55, proved", easy, 41, 41},
+        {"random", hard, 68, 0},
+        {"random, partly proved", hard, 68, 60},
+        {"random, proved", hard, 68, 68},
+    };
+    for (const Case& c : cases) {
+        Homes h = c.board;
+        const auto near = solver::nearPath(h, 4, nullptr, c.lower);
+        ASSERT_TRUE(near) << c.what;
+        EXPECT_LE(near->size() * 5, size_t(c.shortest) * 6) << c.what;
+        EXPECT_GE(int(near->size()), c.shortest) << c.what;
+        ASSERT_TRUE(play(h, *near)) << c.what;
+        EXPECT_EQ(h, solvedBoard()) << c.what;
+
+        // The staged plan solves it too, at whatever length.
+        h = c.board;
+        ASSERT_TRUE(play(h, solver::stagedPath(h, 4))) << c.what;
+        EXPECT_EQ(h, solvedBoard()) << c.what;
+    }
+}
+
+// A clock the test moves by hand.
+struct FakeClock {
+    Clock::time_point now = Clock::time_point{} + std::chrono::hours(1);
+    Service::Options options(uint64_t shortestNodes = 1'500'000'000) {
+        Service::Options o;
+        o.clock = [this] { return now; };
+        o.threads = 1;
+        o.shortestNodes = shortestNodes;
+        return o;
+    }
+};
+
+// Polls until H gets its step or stops waiting.
+std::optional<Step> awaitStep(Service& s) {
+    for (;;) {
+        if (auto step = s.poll()) return step;
+        if (!s.waiting()) return std::nullopt;
+        std::this_thread::yield();
+    }
+}
+
+TEST(SolverService, TheDeadlineFallsBackToTheNearAndThenTheStagedSolution) {
+    struct Case {
+        const char* what;
+        const Homes* board;
+        int afterMs;            // of the clock, from the key press
+        uint64_t shortestNodes; // the shortest search's bound
+        StepKind kind;
+    };
+    const Case cases[] = {
+        {"easy board", &easy, 0, 1'500'000'000, StepKind::Shortest},
+        {"hard board at 1 s", &hard, 1000, 1'500'000'000, StepKind::Near},
+        {"hard board at the plan's time", &hard, 1120, 1'500'000'000, StepKind::Plan},
+        {"shortest search out of bounds", &hard, 0, 10'000, StepKind::Near},
+    };
+    for (const Case& c : cases) {
+        FakeClock clock;
+        Service s(clock.options(c.shortestNodes));
+        s.setBoard(*c.board, 4);
+        s.requestStep();
+        if (c.board == &hard && c.shortestNodes > 1'000'000) {
+            // Before its time nothing is played while the shortest search runs.
+            EXPECT_FALSE(s.poll()) << c.what;
+            EXPECT_TRUE(s.waiting()) << c.what;
+            EXPECT_TRUE(s.searching()) << c.what;
+        }
+        clock.now += std::chrono::milliseconds(c.afterMs);
+        const auto step = awaitStep(s);
+        ASSERT_TRUE(step) << c.what;
+        EXPECT_EQ(step->kind, c.kind) << c.what;
+        EXPECT_EQ(s.lastStep(), c.kind) << c.what;
+        Homes h = *c.board;
+        EXPECT_TRUE(play(h, {step->click})) << c.what;
+        s.giveUp();
+    }
+}
+
+TEST(SolverService, AGivenUpSearchNeverPlays) {
+    FakeClock clock;
+    Service s(clock.options());
+    for (const bool byMove : {false, true}) {
+        s.setBoard(hard, 4);
+        s.requestStep();
+        ASSERT_TRUE(s.waiting());
+        if (byMove) {
+            Homes moved = hard;
+            ASSERT_TRUE(play(moved, {int16_t(14)})); // the piece beside the blank
+            s.setBoard(moved, 4);
+        } else {
+            s.giveUp();
+        }
+        EXPECT_FALSE(s.waiting());
+        clock.now += std::chrono::seconds(2);
+        s.wait();
+        EXPECT_FALSE(s.poll()) << byMove;
+        EXPECT_FALSE(s.searching()) << byMove;
+        EXPECT_FALSE(s.firstStep()) << byMove;
+    }
+}
+
+TEST(SolverService, HJoinsTheSearchAndKeepsTheSolutionItPlays) {
+    FakeClock clock;
+    Service s(clock.options());
+    std::atomic<int> told{0};
+    s.setNotify([&] { ++told; });
+    s.setBoard(easy, 4);
+    s.search();
+    s.search();
+    s.requestStep();
+    s.requestStep(); // a second H while one waits adds nothing
+    EXPECT_EQ(s.started(), 1);
+    const auto step = awaitStep(s);
+    ASSERT_TRUE(step);
+    EXPECT_EQ(step->kind, StepKind::Shortest);
+    EXPECT_EQ(s.shortestLength(), 41);
+    s.wait();
+    EXPECT_EQ(told, 1);
+
+    // H's step is followed: the length is known without a search.
+    Homes h = easy;
+    ASSERT_TRUE(play(h, {step->click}));
+    s.setBoard(h, 4);
+    EXPECT_EQ(s.shortestLength(), 40);
+    s.requestStep();
+    EXPECT_EQ(s.poll(), (Step{s.firstStep()->click, StepKind::Shortest}));
+    EXPECT_EQ(s.started(), 1);
+
+    // Any other move drops it.
+    const int b = int(std::find(h.begin(), h.end(), int16_t(15)) - h.begin());
+    for (const int q : {b - 1, b + 1, b - 4, b + 4}) {
+        Homes other = h;
+        if (q < 0 || q >= 16 || std::abs(b % 4 - q % 4) + std::abs(b / 4 - q / 4) != 1 ||
+            q == s.firstStep()->click || !play(other, {int16_t(q)}))
+            continue;
+        s.setBoard(other, 4);
+        break;
+    }
+    EXPECT_FALSE(s.shortestLength());
+    EXPECT_FALSE(s.firstStep());
+}
+
+TEST(SolverService, AfterANearStepTheShortestSearchCarriesOnFromTheNewBoard) {
+    FakeClock clock;
+    Service s(clock.options());
+    s.setBoard(hard, 4);
+    s.requestStep();
+    clock.now += std::chrono::milliseconds(1000);
+    const auto step = awaitStep(s);
+    ASSERT_TRUE(step);
+    ASSERT_EQ(step->kind, StepKind::Near);
+    Homes h = hard;
+    ASSERT_TRUE(play(h, {step->click}));
+    s.setBoard(h, 4);
+    EXPECT_TRUE(s.searching());
+    EXPECT_EQ(s.started(), 3); // the first search, the near one, and the one from here
+    ASSERT_TRUE(s.firstStep());
+    EXPECT_EQ(s.firstStep()->kind, StepKind::Near);
+    // The next H plays the near solution's next step at once.
+    s.requestStep();
+    const auto next = s.poll();
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->kind, StepKind::Near);
+    EXPECT_TRUE(play(h, {next->click}));
+}
+
+TEST(SolverService, SmallBoardsAreSolvedAtOnceAndSolvedBoardsNeedNothing) {
+    FakeClock clock;
+    Service s(clock.options());
+    const Homes three = {1, 2, 5, 0, 4, 8, 3, 6, 7};
+    s.setBoard(three, 3);
+    s.requestStep();
+    const auto step = s.poll();
+    ASSERT_TRUE(step);
+    EXPECT_EQ(step->kind, StepKind::Shortest);
+    EXPECT_EQ(s.shortestLength(), 7);
+    EXPECT_EQ(s.started(), 0);
+
+    s.setBoard(solvedBoard(), 4);
+    s.requestStep();
+    EXPECT_FALSE(s.waiting());
+    EXPECT_EQ(s.shortestLength(), 0);
+    s.clear();
+    EXPECT_FALSE(s.shortestLength());
+}
+
+} // namespace
