@@ -84,7 +84,7 @@ private:
     std::vector<int16_t> fewestBoard_;
     std::optional<int> fewestFound_;
     std::vector<int16_t> startBoard_; // as the scramble left it
-    std::unique_ptr<Panels> panels_; // made when there is first something to show
+    std::unique_ptr<Panels> panels_;  // made when there is first something to show
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
     bool ticking_ = false;
 };
