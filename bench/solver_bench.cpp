@@ -243,8 +243,38 @@ void P8_Steps11x11(benchmark::State& state) {
     state.counters["moves"] = double(steps) / double(state.iterations());
 }
 
+// The fewest moves left of a 4 x 4, as the game shows them: the board goes to the solver
+// service, whose search finds the shortest length in the background. The share of the game's
+// own scrambles whose figure is shown within a second of the move, and the mean time to it.
+void FewestLeft4x4Within1s(benchmark::State& state) {
+    using namespace std::chrono;
+    std::mt19937 rng(9);
+    double totalMs = 0, longest = 0;
+    int within = 0, boards = 0;
+    for (auto _ : state) {
+        const Homes h = scramble(4, rng);
+        solver::Service service;
+        const auto t0 = Clock::now();
+        service.setBoard(h, 4);
+        service.search();
+        while (!service.shortestLength() && msSince(t0) < 10'000)
+            std::this_thread::sleep_for(microseconds(200));
+        const double ms = msSince(t0);
+        if (!service.shortestLength()) state.SkipWithError("no figure within 10 s");
+        state.SetIterationTime(ms / 1000);
+        totalMs += ms;
+        longest = std::max(longest, ms);
+        within += ms <= 1000;
+        ++boards;
+    }
+    state.counters["share_pct"] = 100.0 * within / boards;
+    state.counters["game_ms"] = totalMs / boards;
+    state.counters["max_ms"] = longest;
+}
+
 } // namespace
 
+BENCHMARK(FewestLeft4x4Within1s)->Apply(figure)->Iterations(40);
 BENCHMARK(P7_Shortest4x4Random)->Apply(figure)->Iterations(1);
 BENCHMARK(P7_Shortest4x4Korf)->Apply(figure)->Iterations(1);
 BENCHMARK(P7_SolveStep4x4Random)->Apply(figure)->Iterations(1);

@@ -168,7 +168,7 @@ SECTIONS = [
      "Set Number of Pieces chooses from 2 \u00d7 2 up to 11 \u00d7 11 pieces."),
     ([(B, "icon_lib.svg"), (P, "add_image.svg"), (P, "basket.svg")],
      "The picture library",
-     "is the folder lib in the game\u2019s folder. Double-click a picture to play it, "
+     "is the game\u2019s picture library folder. Double-click a picture to play it, "
      "use the scroll bar to page, Add Image to copy a picture in, and drag a picture "
      "onto the basket to delete it."),
     ([(B, "icon_full.svg")],
@@ -185,6 +185,46 @@ SECTIONS = [
      "hides the game until you bring it back from the taskbar. Exit Game ends it and "
      "offers to save a game in progress."),
 ]
+
+
+# The keyboard, in two columns of (keys, what they do); the mouse plays the whole game.
+KEYS = [
+    [("Arrows", "slide the piece beside the gap"),
+     ("Ctrl+Z", "undo the last move"),
+     ("Ctrl+Y", "redo (also Ctrl+Shift+Z)"),
+     ("H", "next move; Escape gives its search up"),
+     ("V, F, F1", "full image, find a piece, help"),
+     ("Escape", "close the full image or help")],
+    [("Ctrl+O, L", "Open Image, Image Library"),
+     ("Ctrl+S, R", "save, open the saved game"),
+     ("Ctrl+N, T", "scramble, change game type"),
+     ("Ctrl+G, D", "grid color, number of pieces"),
+     ("Ctrl+M, Q", "minimize, exit"),
+     ("Ctrl+=", "zoom in (also Ctrl+Plus)"),
+     ("Ctrl+Minus", "zoom out; Ctrl+0 the screen\u2019s size")],
+]
+
+
+def keys_block(x, y, width, size, leading):
+    """The keys table: each key in bold, what it does after it."""
+    parts = []
+    col_w = width / len(KEYS)
+    rows = 0
+    for c, column in enumerate(KEYS):
+        cx = x + c * col_w
+        key_w = max(text_width(k, size, True) for k, _ in column) + 8
+        for r, (k, what) in enumerate(column):
+            if text_width(what, size) > col_w - key_w - 6:
+                sys.exit(f"key text too wide: {what}")
+            ty = y + r * leading
+            parts.append(
+                f'<text x="{cx:g}" y="{ty:g}" font-family="{FONT}" font-size="{size}" '
+                f'font-weight="bold" fill="{INK}" xml:space="preserve">{escape(k)}</text>'
+                f'<text x="{cx + key_w:g}" y="{ty:g}" font-family="{FONT}" font-size="{size}" '
+                f'fill="{INK}" xml:space="preserve">{escape(what)}</text>'
+            )
+        rows = max(rows, len(column))
+    return parts, rows * leading
 
 
 def main():
@@ -204,10 +244,10 @@ def main():
     )
     parts.append(f'<path d="M24 70.5 H{W - 24}" stroke="{RULE}" stroke-width="1"/>')
 
-    size, leading = 12.5, 16
+    size, leading = 12, 14.5
     left, text_x = 24, 118
     width = W - 24 - text_x
-    y = 86
+    y = 80
     for pictures, lead, body in SECTIONS:
         lines = wrap([(lead, True), (" " + body, False)], size, width)
         block = max(24, len(lines) * leading)
@@ -221,7 +261,18 @@ def main():
                 parts.append(plain(name, x, top))
             x += 29
         parts.append(text_lines(lines, text_x, y + 12, size, leading))
-        y += block + 15
+        y += block + 7
+    parts.append(f'<path d="M24 {y - 3.5} H{W - 24}" stroke="{RULE}" stroke-width="1"/>')
+    parts.append(
+        f'<text x="{left}" y="{y + 12}" font-family="{FONT}" font-size="{size}" '
+        f'font-weight="bold" fill="{INK}">Keys</text>'
+        f'<text x="{left + 34}" y="{y + 12}" font-family="{FONT}" font-size="{size}" '
+        f'fill="{SOFT}">work while the game is idle; the margins beside the board show your '
+        f'progress.</text>'
+    )
+    table, height = keys_block(left, y + 27, W - 2 * left, 11, 13.5)
+    parts.extend(table)
+    y += 27 + height + 1
     parts.append(f'<path d="M24 {y - 3.5} H{W - 24}" stroke="{RULE}" stroke-width="1"/>')
     parts.append(button("icon_helpdoc.svg", left, y + 4))
     footer = wrap([("View Help", True),

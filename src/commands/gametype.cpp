@@ -2,6 +2,7 @@
 #include "core/play.h"
 #include "core/tilemod.h"
 #include "toolkit/widgets/dialogs.h"
+#include "window/progress.h"
 #include "window/tlmain.h"
 
 // The button shows the type the next click switches to.
@@ -22,6 +23,7 @@ void tlmain::cb_type_Click() {
         return;
 
     history.clear();
+    progress->begin(false);
     t.GameType = cb_type.tag == "D" ? 'S' : 'D';
     showTypeButton();
     for (int i = 0; i < TraySlots; ++i) tlpcs(i).setVisible(t.GameType == 'D' && i < t.GridSize);

@@ -9,6 +9,7 @@
 #include "core/tilemod.h"
 #include "toolkit/platform/system.h"
 #include "toolkit/widgets/form.h"
+#include "window/progress.h"
 #include "window/tlmain.h"
 
 #include <optional>
@@ -74,7 +75,7 @@ void awaitStep() {
         auto& t = tilemod;
         if (f.idle() && inPlay() && t.GameType == 'S') {
             t.DragIndex = -1;
-            f.playMove(rules::slide(t, step->click));
+            f.afterMove(rules::slide(t, step->click), tlmain::MoveBy::Help);
         } else {
             service.giveUp();
         }
@@ -149,32 +150,8 @@ void tlmain::keyArrow(int keyCode) {
 }
 
 void tlmain::carryFrom(rules::Place from) {
-    auto& t = tilemod;
-    tldrag.clearPicture();
-    // The pick-up's drawing, but the piece is not lifted into view: the drop follows at once.
-    if (from.where == rules::Where::Board) {
-        Find_XY(from.index);
-        tk::BitBlt(tldrag, 0, 0, t.TileW + 1, t.TileH + 1, tlrz, t.FoundX, t.FoundY);
-        tk::BitBlt(tlrz, t.FoundX, t.FoundY, t.TileW, t.TileH, tlblank, 0, 0);
-    } else {
-        const TileRec& piece = rules::at(t, from);
-        tk::BitBlt(tldrag, 0, 0, t.TileW + 1, t.TileH + 1, tlrz_s, piece.SrcX, piece.SrcY);
-        tldrag.outline(0, 0, t.TileW, t.TileH, t.GridColor);
-        tlpcs(from.index).clearPicture();
-        frameSlot(from.index);
-    }
-}
-
-void tlmain::endPuzzle() {
-    tilemod.PuzzleOn = false;
-    history.clear();
-}
-
-void tlmain::playMove(const rules::Change& c) {
-    history.record(tilemod, c);
-    paintChange(c);
-    if (c.solved) endPuzzle();
-    solving::boardChanged();
+    // The piece is not lifted into view: the drop follows at once.
+    liftPiece(from);
 }
 
 void tlmain::undoMove() {
@@ -184,11 +161,7 @@ void tlmain::undoMove() {
     if (!c) return;
     // The piece dropped lies at `to` and goes back from there.
     if (c->move == rules::Move::Drop) carryFrom(c->to);
-    const rules::Change back = rules::revert(t, *c);
-    history.undone(t);
-    paintChange(back);
-    if (back.solved) endPuzzle();
-    solving::boardChanged();
+    afterMove(rules::revert(t, *c), MoveBy::Undo);
 }
 
 void tlmain::redoMove() {
@@ -196,17 +169,12 @@ void tlmain::redoMove() {
     if (!inPlay()) return;
     const rules::Change* c = history.lastUndone(t);
     if (!c) return;
-    rules::Change again;
     if (c->move == rules::Move::Slide) {
-        again = rules::slide(t, c->from.index);
+        afterMove(rules::slide(t, c->from.index), MoveBy::Redo);
     } else {
         carryFrom(c->from);
-        again = rules::drop(t, c->from, c->to);
+        afterMove(rules::drop(t, c->from, c->to), MoveBy::Redo);
     }
-    history.redone(t);
-    paintChange(again);
-    if (again.solved) endPuzzle();
-    solving::boardChanged();
 }
 
 void tlmain::solveStep() {
@@ -221,7 +189,7 @@ void tlmain::solveStep() {
         if (!s) return;
         const rules::Place from = s->fromTray ? rules::slot(s->from) : rules::cell(s->from);
         carryFrom(from);
-        playMove(rules::drop(t, from, rules::cell(s->to)));
+        afterMove(rules::drop(t, from, rules::cell(s->to)), MoveBy::Help);
         return;
     }
 
@@ -237,4 +205,5 @@ void tlmain::solveStep() {
     if (service.waiting()) return;
     service.requestStep();
     awaitStep();
+    progress->refresh(); // the searching mark
 }

@@ -1,5 +1,3 @@
-#include "commands/solving.h"
-#include "core/history.h"
 #include "core/play.h"
 #include "core/rules.h"
 #include "core/tilemod.h"
@@ -35,11 +33,7 @@ bool stopCarrying(tlmain& f, rules::Place& from) {
 }
 
 void drop(tlmain& f, rules::Place from, rules::Place to) {
-    const rules::Change c = rules::drop(tilemod, from, to);
-    history.record(tilemod, c);
-    f.paintChange(c);
-    if (c.solved) f.endPuzzle();
-    solving::boardChanged();
+    f.afterMove(rules::drop(tilemod, from, to), tlmain::MoveBy::Player);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "core/tilemod.h"
 #include "toolkit/platform/screen.h"
 #include "toolkit/platform/system.h"
+#include "window/progress.h"
 #include "window/tlmain.h"
 
 void tlmain::cb_scramble_Click() {
@@ -35,4 +36,5 @@ void tlmain::Scramble() {
     rules::emptyTray(t);
     DrawLines();
     t.PuzzleOn = true;
+    progress->begin(true);
 }

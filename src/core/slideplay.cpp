@@ -1,6 +1,4 @@
-#include "commands/solving.h"
 #include "core/geometry.h"
-#include "core/history.h"
 #include "core/play.h"
 #include "core/rules.h"
 #include "core/tilemod.h"
@@ -35,9 +33,5 @@ void tlmain::tlrz_MouseDown(int, int, float x, float y) {
     }
 
     t.DragIndex = -1;
-    const rules::Change c = rules::slide(t, click);
-    history.record(t, c);
-    paintChange(c);
-    if (c.solved) endPuzzle();
-    solving::boardChanged();
+    afterMove(rules::slide(t, click), MoveBy::Player);
 }

@@ -7,6 +7,7 @@
 #include "toolkit/platform/files.h"
 #include "toolkit/platform/screen.h"
 #include "toolkit/widgets/dialogs.h"
+#include "window/progress.h"
 #include "window/tlmain.h"
 
 #include <algorithm>
@@ -74,7 +75,10 @@ bool tlmain::readyForLoad(const std::string& path) {
 void tlmain::LoadPic(const std::string& mode) {
     auto& t = tilemod;
     std::string why;
-    if (mode != "Lib") history.clear();
+    if (mode != "Lib") {
+        history.clear();
+        progress->begin(false);
+    }
     solving::giveUp();
 
     if (mode == "Lib") {

@@ -3,11 +3,13 @@
 #include "core/tilemod.h"
 #include "drawing/boardfit.h"
 #include "savefile/pzlfile.h"
+#include "savefile/records.h"
 #include "toolkit/numeric.h"
 #include "toolkit/pictures/picture_file.h"
 #include "toolkit/platform/files.h"
 #include "toolkit/platform/screen.h"
 #include "toolkit/widgets/dialogs.h"
+#include "window/progress.h"
 #include "window/tlmain.h"
 
 #include <filesystem>
@@ -24,18 +26,18 @@ constexpr std::size_t LargestTileCount = 11 * 11;
 
 std::string quoted(const std::string& s) { return "\"" + s + "\""; }
 
-std::optional<std::string> writeSave(const TileMod& t) {
+std::optional<std::string> writeSave(const TileMod& t, std::vector<uint8_t>& written) {
     const auto bytes = pzl::encode(pzl::fromState(t));
     if (!bytes.ok()) return bytes.error;
     // A save the game would refuse to load must never take the place of a good one.
     if (const auto back = pzl::decode(*bytes.value); !back.ok())
         return "The puzzle in play cannot be saved, because it could not be loaded again.\n" +
                back.error;
+    written = *bytes.value;
     return tk::writeFileAtomic(t.SavePath, *bytes.value);
 }
 
-pzl::Outcome<pzl::SavedPuzzle> readSave(const std::string& path) {
-    std::vector<uint8_t> bytes;
+pzl::Outcome<pzl::SavedPuzzle> readSave(const std::string& path, std::vector<uint8_t>& bytes) {
     if (auto why = tk::readFile(path, bytes, pzl::fileSize(pzl::MaxPathBytes, LargestTileCount)))
         return {std::nullopt, *why};
     return pzl::decode(bytes);
@@ -69,15 +71,32 @@ std::optional<std::string> pictureProblem(const pzl::SavedPuzzle& p, double rati
     return std::nullopt;
 }
 
+// The figures kept beside the save, when they are the ones of exactly these bytes.
+std::optional<records::SavedProgress> savedProgress(const std::string& path,
+                                                    const std::vector<uint8_t>& saveBytes) {
+    std::vector<uint8_t> bytes;
+    if (tk::readFile(path, bytes, records::MaxProgressBytes)) return std::nullopt;
+    auto p = records::decodeProgress(bytes);
+    if (!p || !records::belongsTo(*p, saveBytes)) return std::nullopt;
+    return p;
+}
+
 } // namespace
 
 void tlmain::cb_save_Click() {
     const auto& t = tilemod;
     if (t.PicPath.empty() || !t.PuzzleOn || t.FindMode) return;
-    if (auto why = writeSave(t))
+    std::vector<uint8_t> written;
+    if (auto why = writeSave(t, written)) {
         tk::msgBox(*why, tk::MbIconStop, "Save - ERROR");
-    else
-        tk::msgBox("Puzzle Saved", tk::MbIconInformation, "Saved");
+        return;
+    }
+    // The save's own figures beside it. Should only they fail, the save still stands, and its
+    // load finds figures of another save, which it does not take.
+    const std::string progressFile = progress->progressPath();
+    tk::removeStaleTemporaries(progressFile);
+    tk::writeFileAtomic(progressFile, records::encodeProgress(progress->forSave(written)));
+    tk::msgBox("Puzzle Saved", tk::MbIconInformation, "Saved");
 }
 
 void tlmain::cb_load_Click() {
@@ -92,10 +111,11 @@ void tlmain::cb_load_Click() {
     // Everything that can fail is read and checked first, so a failure leaves the game in play
     // exactly as it was.
     pzl::Outcome<pzl::SavedPuzzle> saved;
+    std::vector<uint8_t> savedBytes;
     tk::Picture decoded;
     {
         tk::Screen::Hourglass busy;
-        saved = readSave(t.SavePath);
+        saved = readSave(t.SavePath, savedBytes);
         if (saved.ok())
             if (auto why = pictureProblem(*saved.value, tlrz_s.deviceRatio(), decoded))
                 saved = {std::nullopt, *why};
@@ -140,4 +160,5 @@ void tlmain::cb_load_Click() {
     }
     t.PuzzleOn = true;
     DrawLines();
+    progress->restore(savedProgress(progress->progressPath(), savedBytes));
 }

@@ -1,4 +1,5 @@
 #include "core/tilemod.h"
+#include "window/progress.h"
 #include "window/tlmain.h"
 #include "window/tlmin.h"
 
@@ -24,6 +25,7 @@ void tlmain::Form_Activate() {
     auto& t = tilemod;
     if (t.MinState <= 1) return;
     t.MinState = -1;
+    progress->setAway(false);
     if (minForm) minForm->unload();
     FrmRzMove(); // lays the window out again, the tray's loose pieces included
 }
@@ -31,6 +33,7 @@ void tlmain::Form_Activate() {
 void tlmain::cb_min_Click() {
     if (tilemod.FindMode) return;
     tilemod.MinState = 1;
+    progress->setAway(true);
     // A fresh proxy each time, so nothing of the last minimise lingers in it.
     minForm = std::make_unique<tlmin>(*this);
     minForm->load();

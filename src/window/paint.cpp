@@ -93,25 +93,31 @@ void tlmain::paintChange(const rules::Change& c) {
     tlrz.refresh();
 }
 
-void tlmain::paintPickUp(rules::Place from, float x, float y) {
+void tlmain::liftPiece(rules::Place from) {
     const auto& t = tilemod;
     tldrag.clearPicture();
     if (from.where == Where::Board) {
         Find_XY(from.index);
-        tldrag.move(tlrz.left() + x, tlrz.top() + y);
         // What the board shows, with the lines along the cell's edges.
         tk::BitBlt(tldrag, 0, 0, t.TileW + 1, t.TileH + 1, tlrz, t.FoundX, t.FoundY);
         tk::BitBlt(tlrz, t.FoundX, t.FoundY, t.TileW, t.TileH, tlblank, 0, 0);
     } else {
         const TileRec& piece = rules::at(t, from);
         tk::PictureBox& slot = tlpcs(from.index);
-        tldrag.move(slot.left() + x, slot.top() + y);
         tk::BitBlt(tldrag, 0, 0, t.TileW + 1, t.TileH + 1, tlrz_s, piece.SrcX, piece.SrcY);
         tldrag.outline(0, 0, t.TileW, t.TileH, t.GridColor);
         slot.clearPicture();
         frameSlot(from.index);
         slot.refresh();
     }
+}
+
+void tlmain::paintPickUp(rules::Place from, float x, float y) {
+    const auto& t = tilemod;
+    const tk::Control& pressed =
+        from.where == Where::Board ? static_cast<const tk::Control&>(tlrz) : tlpcs(from.index);
+    tldrag.move(pressed.left() + x, pressed.top() + y);
+    liftPiece(from);
     // In front of everything, the tray slots included, while it travels.
     tldrag.zOrder(0);
     tldrag.setVisible(true);

@@ -1,6 +1,7 @@
 #include "core/tilemod.h"
 #include "toolkit/numeric.h"
 #include "toolkit/platform/screen.h"
+#include "window/progress.h"
 #include "window/tlmain.h"
 
 void tlmain::FrmRzMove() {
@@ -31,6 +32,8 @@ void tlmain::FrmRzMove() {
 }
 
 void tlmain::Form_Resize() {
+    // Minimised by the window manager as by the game's own button: the clock holds.
+    if (progress) progress->setAway(windowState() == tk::StateMinimized || tilemod.MinState >= 1);
     if (windowState() != tk::StateMinimized) FrmRzMove();
 }
 

@@ -3,6 +3,7 @@
 #include "core/tilemod.h"
 #include "toolkit/numeric.h"
 #include "window/design.h"
+#include "window/progress.h"
 #include "window/tlmin.h"
 
 #include <cassert>
@@ -34,10 +35,12 @@ tlmain::tlmain()
     assert(!mainInstance);
     mainInstance = this;
     design::applyMain(*this);
+    progress = std::make_unique<PuzzleProgress>(*this);
 }
 
 tlmain::~tlmain() {
     minForm.reset();
+    progress.reset();
     mainInstance = nullptr;
 }
 
@@ -45,6 +48,7 @@ void tlmain::setPlayViewShown(bool shown) {
     const auto& t = tilemod;
     fr_cmd.setVisible(shown);
     tlrz.setVisible(shown);
+    progress->setShown(shown);
     for (int i = 0; i < TraySlots; ++i)
         if (!shown || (t.GameType == 'D' && i < t.GridSize)) tlpcs(i).setVisible(shown);
 }

@@ -13,6 +13,7 @@
 #include <utility>
 
 class tlmin;
+class PuzzleProgress;
 namespace rules {
 struct Change;
 struct Place;
@@ -135,10 +136,15 @@ public:
     void undoMove();
     void redoMove();
     void solveStep();
-    // A move made for the player: drawn, kept for undo, and ended as a solve if it solved.
-    void playMove(const rules::Change& c);
     // Fills tldrag as a pick-up at `from` would, for a drop that is replayed without one.
     void carryFrom(rules::Place from);
+
+    // Every way a move is made ends here: kept in the history (or taken from it), counted,
+    // drawn, and ended as a solve if it solved. No way in may skip it.
+    enum class MoveBy { Player, Undo, Redo, Help };
+    void afterMove(const rules::Change& c, MoveBy by);
+    // The moves, time and records shown beside the board (window/progress.h).
+    std::unique_ptr<PuzzleProgress> progress;
     bool idle() const;
 
     // The game's own zoom (window/zoom.cpp): startZoom draws the game at the remembered zoom,
@@ -157,6 +163,8 @@ private:
     void boardPickUp(int16_t cell, float x, float y);
     // The layout's inputs for a board of w x h in the window as it is now.
     layout::Input layoutInput(float w, float h) const;
+    // The pick-up's drawing: the piece at `from` into tldrag, its place left empty.
+    void liftPiece(rules::Place from);
     // The untrimmed board for a picture fitted to w x h under the present grid and type.
     std::pair<float, float> trayBoard(float w, float h);
     float pictureW_ = 520, pictureH_ = 390; // the picture's fit

@@ -187,8 +187,13 @@ real_settle() {
     sleep 0.2
 }
 differ() { # A B: pixels that differ beyond the fuzz
-    local n
-    n=$(compare -metric AE -fuzz 3% "$1" "$2" null: 2>&1) || true
+    local n a="$tmp/differ-a.png" b="$tmp/differ-b.png"
+    # The progress panels beside the board are left out: the real game's clock runs in real
+    # time, the driver's only by the game's own waits. (Client pixels 0-134 and 675-799 across,
+    # 30-590 down, inside the window's 3-pixel border.)
+    local panels=(-fill black -draw "rectangle 3,33 137,593" -draw "rectangle 678,33 802,593")
+    convert "$1" "${panels[@]}" "$a" && convert "$2" "${panels[@]}" "$b" || { echo error; return; }
+    n=$(compare -metric AE -fuzz 3% "$a" "$b" null: 2>&1) || true
     echo "${n%% *}"
 }
 # Real picture NAME-real.png until it looks like NAME-driver.png (the game paces its animations
@@ -314,6 +319,8 @@ note "  4-saved: zolta.pzl of $(stat -c %s "$tmp/game/zolta.pzl") bytes"
 # than the size dialog left it; the driver loads the same file and must show the same window.
 click_button cb_load
 cp "$tmp/game/zolta.pzl" "$tmp/driver/zolta.pzl"
+# With the save's own moves and time, which the panels beside the board show.
+cp "$tmp/game/zolta.progress" "$tmp/driver/zolta.progress"
 drv_send "click cb_load"
 [[ ${#LINES[@]} == 0 ]] || fail "the driver could not load the real game's save: ${LINES[*]}"
 drv_state

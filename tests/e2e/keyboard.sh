@@ -55,10 +55,18 @@ solve_by_steps() {
     STEPS=0
     state
     while [[ "${S[PuzzleOn]}" == -1 ]] && ((STEPS < $1)); do
+        local before=${S[Board]} w
         send "key H"
         drv_await_solver || e2e_done
         STEPS=$((STEPS + 1))
         state
+        # The step is played when the solver service hands it over, which may be a moment
+        # after the key (a slow build): a second H meanwhile would add nothing.
+        for ((w = 0; w < 500 && ${#before} > 0; w++)); do
+            [[ "${S[Board]}" != "$before" ]] && break
+            send "wait 10"
+            state
+        done
     done
 }
 

@@ -39,10 +39,18 @@ send "geometry tlrz"
 read -r _ BX BY _ _ _ <<<"${LINES[0]}"
 w=${S[TileW]} h=${S[TileH]}
 
-# given_up WHAT: the search is over, and nothing is played later.
+# given_up WHAT [moved]: the search is over, and nothing is played later. After a move the
+# service searches the new board for the fewest moves left that the panels show, and H no
+# longer waits.
 given_up() {
     solver
-    [[ "$SOLVER" == "Searching=0 LastStep=none end" ]] || fail "$1: the search was not given up ($SOLVER)"
+    if [[ "${2-}" == moved ]]; then
+        [[ "$SOLVER" == "Searching="[01]" LastStep=none end" ]] ||
+            fail "$1: the search was not given up ($SOLVER)"
+    else
+        [[ "$SOLVER" == "Searching=0 LastStep=none end" ]] ||
+            fail "$1: the search was not given up ($SOLVER)"
+    fi
     local before=${S[Board]}
     send "wait 1500"
     state
@@ -56,7 +64,7 @@ solver
 send "press tlrz $((w + w / 2)) $((h / 2))" "release $((BX + w + w / 2)) $((BY + h / 2))"
 state
 [[ "${S[BlankPos]}" == 1 ]] || fail "the click while H searched did not move (BlankPos=${S[BlankPos]})"
-given_up "a click"
+given_up "a click" moved
 
 # --- Escape, and a command (the grid button's shortcut), give it up as well
 for giver in Escape Ctrl+G; do

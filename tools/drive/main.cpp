@@ -142,6 +142,11 @@ int main(int argc, char** argv) {
         for (const auto& l : driver::stateLines()) say(l);
         say("end");
     });
+    interp.add("progress", "progress", [&](const tk::drive::Interpreter::Args& a) {
+        if (!a.empty()) interp.usage("progress");
+        for (const auto& l : driver::progressLines()) say(l);
+        say("end");
+    });
     interp.add("solver", "solver", [&](const tk::drive::Interpreter::Args& a) {
         if (!a.empty()) interp.usage("solver");
         for (const auto& l : driver::solverLines()) say(l);

@@ -2,6 +2,8 @@
 
 #include "commands/solving.h"
 #include "core/tilemod.h"
+#include "window/progress.h"
+#include "window/tlmain.h"
 
 namespace driver {
 namespace {
@@ -47,6 +49,23 @@ std::vector<std::string> stateLines() {
         "Board=" + (t.Board.empty() ? std::string("-") : homes(t.Board.data(), t.Board.size())),
         "Tray=" + homes(t.Tray.data(), t.Tray.size()),
         "TmpRec=" + n(t.TmpRec.HomePos),
+    };
+}
+
+std::vector<std::string> progressLines() {
+    PuzzleProgress& p = *theMain().progress;
+    const ProgressFigures fig = p.figures();
+    const auto best = p.best();
+    std::string result;
+    for (const std::string& line : fig.result) result += (result.empty() ? "" : " / ") + line;
+    return {
+        "Moves=" + std::to_string(fig.moves),
+        "Seconds=" + std::to_string(fig.seconds),
+        "Home=" + std::to_string(fig.home) + "/" + std::to_string(fig.total),
+        "Fewest=" + (fig.fewest ? std::to_string(*fig.fewest) : ""),
+        "Helped=" + std::string(fig.helped ? "1" : "0"),
+        "Best=" + (best ? std::to_string(best->moves) + " " + std::to_string(best->seconds) : ""),
+        "Result=" + result,
     };
 }
 

@@ -1,0 +1,125 @@
+#include "core/progress.h"
+
+#include <algorithm>
+
+namespace progress {
+
+void Tally::reset(int moves, int64_t elapsedMs, bool helped) {
+    *this = Tally{};
+    moves_ = std::max(0, moves);
+    heldMs_ = std::max<int64_t>(0, elapsedMs);
+    helped_ = helped;
+}
+
+void Tally::run(int64_t now) {
+    if (!since_ && started_ && !stopped_ && !paused_) since_ = now;
+}
+
+void Tally::hold(int64_t now) {
+    if (since_) heldMs_ += std::max<int64_t>(0, now - *since_);
+    since_.reset();
+}
+
+void Tally::moved(int64_t now) {
+    if (stopped_) return;
+    ++moves_;
+    started_ = true;
+    run(now);
+}
+
+void Tally::undone(int64_t now) {
+    if (stopped_) return;
+    if (moves_ > 0) --moves_;
+    started_ = true;
+    run(now);
+}
+
+void Tally::pause(int64_t now) {
+    hold(now);
+    paused_ = true;
+}
+
+void Tally::resume(int64_t now) {
+    paused_ = false;
+    run(now);
+}
+
+void Tally::stop(int64_t now) {
+    hold(now);
+    stopped_ = true;
+}
+
+int64_t Tally::elapsedMs(int64_t now) const {
+    return heldMs_ + (since_ ? std::max<int64_t>(0, now - *since_) : 0);
+}
+
+int leastDrops(const std::vector<int16_t>& board, const std::vector<int16_t>& tray) {
+    const int cells = int(board.size());
+    auto misplacedAt = [&](int p) { return board[size_t(p)] >= 0 && board[size_t(p)] != p; };
+    int misplaced = 0, cycles = 0;
+    for (int16_t h : tray) misplaced += h >= 0;
+    std::vector<bool> seen(size_t(cells), false);
+    for (int p = 0; p < cells; ++p) {
+        if (!misplacedAt(p)) continue;
+        ++misplaced;
+        if (seen[size_t(p)]) continue;
+        // Follow each piece to its home: back to p is a cycle, an empty cell ends a chain.
+        int q = p;
+        for (int steps = 0; steps <= cells; ++steps) {
+            seen[size_t(q)] = true;
+            const int next = board[size_t(q)];
+            if (next < 0 || next >= cells || next == q) break;
+            if (next == p) {
+                ++cycles;
+                break;
+            }
+            if (seen[size_t(next)]) break;
+            q = next;
+        }
+    }
+    return misplaced - cycles;
+}
+
+namespace {
+
+std::string grouped(int n) {
+    std::string s = std::to_string(n);
+    for (int i = int(s.size()) - 3; i > 0; i -= 3) s.insert(size_t(i), " ");
+    return s;
+}
+
+std::string twoDigits(int64_t n) { return (n < 10 ? "0" : "") + std::to_string(n); }
+
+} // namespace
+
+std::string movesText(int moves) {
+    if (moves > MovesCap) return grouped(MovesCap) + "+";
+    return grouped(std::max(0, moves));
+}
+
+std::string timeText(int64_t seconds) {
+    const bool capped = seconds > SecondsCap;
+    const int64_t s = std::clamp<int64_t>(seconds, 0, SecondsCap);
+    const int64_t h = s / 3600, m = s / 60 % 60, sec = s % 60;
+    std::string text = h > 0 ? std::to_string(h) + ":" + twoDigits(m) + ":" + twoDigits(sec)
+                             : std::to_string(m) + ":" + twoDigits(sec);
+    return capped ? text + "+" : text;
+}
+
+std::vector<std::string> resultLines(const Result& r) {
+    std::vector<std::string> lines{"Solved!",
+                                   movesText(r.moves) + (r.moves == 1 ? " move" : " moves"),
+                                   "in " + timeText(r.seconds)};
+    if (r.fewest) lines.push_back("fewest " + movesText(*r.fewest));
+    if (r.helped)
+        lines.push_back("helped: no record");
+    else if (r.newMovesRecord && r.newTimeRecord)
+        lines.push_back("new record!");
+    else if (r.newMovesRecord)
+        lines.push_back("record: moves!");
+    else if (r.newTimeRecord)
+        lines.push_back("record: time!");
+    return lines;
+}
+
+} // namespace progress

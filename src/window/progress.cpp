@@ -1,0 +1,317 @@
+#include "window/progress.h"
+
+#include "commands/solving.h"
+#include "core/solver.h"
+#include "core/tilemod.h"
+#include "toolkit/platform/files.h"
+#include "toolkit/platform/system.h"
+#include "toolkit/widgets/controls.h"
+#include "window/tlmain.h"
+
+#include <filesystem>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The margins beside the board's frame that no part of the game draws in.
+constexpr int LeftX = 6, LeftW = 124;
+constexpr int RightX = 679, RightW = 118;
+constexpr int PanelTop = 110;
+constexpr tk::Color Ink = 0x00E0E0E0;
+const tk::Font Heading{"MS Sans Serif", 8.25f, false};
+const tk::Font Figure{"MS Sans Serif", 12.0f, true};
+// A figure not known yet.
+const char* const Pending = "\u2026";
+// The size whose fewest moves come from the solver service; smaller ones are found at once.
+constexpr int ServiceGrid = 4;
+
+std::vector<int16_t> homesOfBoard() {
+    const auto& t = tilemod;
+    std::vector<int16_t> h(size_t(t.TileCount));
+    for (int16_t p = 0; p < t.TileCount && size_t(p) < t.Board.size(); ++p)
+        h[size_t(p)] = t.Board[size_t(p)].HomePos;
+    return h;
+}
+
+std::vector<int16_t> homesOfTray() {
+    const auto& t = tilemod;
+    std::vector<int16_t> h;
+    for (int i = 0; i < t.GridSize && i < TraySlots; ++i) h.push_back(t.Tray[size_t(i)].HomePos);
+    return h;
+}
+
+} // namespace
+
+struct PuzzleProgress::Panels {
+    std::vector<std::unique_ptr<tk::Label>> left, right;
+
+    Panels(tlmain& f) {
+        // Heading and figure in turn: moves, time, pieces home, fewest left.
+        for (int i = 0; i < 8; ++i)
+            left.push_back(make(f, "lblprogress_l", i, LeftX, LeftW,
+                                PanelTop + (i / 2) * 48 + (i % 2) * 16, i % 2 ? Figure : Heading));
+        // The record, a line for the helped mark, the searching mark, then a result's lines.
+        for (int i = 0; i < 10; ++i) {
+            const bool figure = i == 1 || i == 2 || i == 5;
+            const int y = PanelTop + (i < 3 ? i * 17 : 64 + (i - 3) * 20);
+            right.push_back(
+                make(f, "lblprogress_r", i, RightX, RightW, y, figure ? Figure : Heading));
+        }
+    }
+
+    static std::unique_ptr<tk::Label> make(tlmain& f, const std::string& name, int i, int x, int w,
+                                           int y, const tk::Font& font) {
+        auto l = std::make_unique<tk::Label>(f, name + "(" + std::to_string(i) + ")");
+        l->move(float(x), float(y), float(w), 20);
+        l->font = font;
+        l->foreColor = Ink;
+        l->backColor = 0x000000;
+        l->opaque = false;
+        l->alignment = tk::Label::AlignLeft;
+        l->setMouseTransparent(true);
+        return l;
+    }
+
+    void setShown(bool shown) {
+        for (auto* side : {&left, &right})
+            for (auto& l : *side) l->setVisible(shown);
+    }
+};
+
+PuzzleProgress::PuzzleProgress(tlmain& f) : f_(f) {
+    static const bool listening = [] {
+        // The service's news comes back on the UI thread: a figure found, a search begun or over.
+        solving::onLearnt([] {
+            if (mainExists() && theMain().progress) theMain().progress->refresh();
+        });
+        return true;
+    }();
+    (void)listening;
+}
+PuzzleProgress::~PuzzleProgress() {
+    // The searches asked for here end with the window, not with the program after it.
+    solving::giveUp();
+    solving::service().wait();
+}
+
+std::string PuzzleProgress::recordsPath() const {
+    return (fs::path(tilemod.SavePath).parent_path() / "zolta.records").native();
+}
+
+std::string PuzzleProgress::progressPath() const {
+    return (fs::path(tilemod.SavePath).parent_path() / "zolta.progress").native();
+}
+
+void PuzzleProgress::begin(bool inPlay) {
+    tally_.reset();
+    begun_ = inPlay;
+    result_.clear();
+    fewestAtStart_.reset();
+    fewestBoard_.clear();
+    fewestFound_.reset();
+    startBoard_.clear();
+    if (inPlay) {
+        startBoard_ = homesOfBoard();
+        bool searching = false;
+        fewestAtStart_ = fewestNow(searching);
+    }
+    boardChanged();
+}
+
+void PuzzleProgress::restore(const std::optional<records::SavedProgress>& saved) {
+    begin(true);
+    // The start of a loaded puzzle is not its scramble's: its figure comes only from the save.
+    startBoard_.clear();
+    if (saved) {
+        tally_.reset(saved->moves, saved->elapsedMs, saved->helped);
+        fewestAtStart_ = saved->fewestAtStart;
+    } else {
+        // Its moves are not known, so it cannot set a record.
+        tally_.reset(0, 0, true);
+        fewestAtStart_.reset();
+    }
+    refresh();
+}
+
+void PuzzleProgress::moved(int by, bool helped) {
+    if (helped) tally_.markHelped();
+    if (by < 0)
+        tally_.undone(tk::nowMs());
+    else
+        tally_.moved(tk::nowMs());
+    if (away_) tally_.pause(tk::nowMs());
+}
+
+void PuzzleProgress::boardChanged() {
+    const auto& t = tilemod;
+    // The service's own search, shared with H; smaller boards are found at once here.
+    if (t.PuzzleOn && t.GameType == 'S' && t.GridSize == ServiceGrid) {
+        solving::boardChanged();
+        solving::service().search();
+    }
+    refresh();
+}
+
+records::Table& PuzzleProgress::table() {
+    if (!table_) {
+        const std::string path = recordsPath();
+        tk::removeStaleTemporaries(path);
+        std::vector<uint8_t> bytes;
+        std::optional<records::Table> read;
+        if (!tk::readFile(path, bytes, records::MaxTableBytes)) read = records::decodeTable(bytes);
+        // Missing or damaged: the records start anew, and the next one written replaces it.
+        table_ = read ? std::move(*read) : records::Table{};
+    }
+    return *table_;
+}
+
+std::optional<records::Best> PuzzleProgress::best() {
+    const auto& t = tilemod;
+    const auto& tab = table();
+    const auto it = tab.find({t.GameType, t.GridSize});
+    if (it == tab.end()) return std::nullopt;
+    return it->second;
+}
+
+void PuzzleProgress::solved() {
+    const auto& t = tilemod;
+    const int64_t now = tk::nowMs();
+    tally_.stop(now);
+    progress::Result r;
+    r.moves = tally_.moves();
+    r.seconds = tally_.seconds(now);
+    r.fewest = fewestAtStart_;
+    r.helped = tally_.helped();
+    if (!r.helped && r.moves > 0) {
+        const records::Beaten b =
+            records::offer(table(), {t.GameType, t.GridSize}, r.moves, r.seconds);
+        r.newMovesRecord = b.moves;
+        r.newTimeRecord = b.seconds;
+        // A record that cannot be written is still shown; the file keeps the last good table.
+        if (b.moves || b.seconds) tk::writeFileAtomic(recordsPath(), records::encodeTable(*table_));
+    }
+    result_ = progress::resultLines(r);
+    refresh();
+}
+
+void PuzzleProgress::setAway(bool away) {
+    if (away == away_) return;
+    away_ = away;
+    if (away)
+        tally_.pause(tk::nowMs());
+    else
+        tally_.resume(tk::nowMs());
+    refresh();
+}
+
+void PuzzleProgress::setShown(bool shown) {
+    shown_ = shown;
+    if (panels_) panels_->setShown(shown);
+}
+
+std::optional<int> PuzzleProgress::fewestNow(bool& searching) {
+    const auto& t = tilemod;
+    searching = false;
+    if (!t.PuzzleOn || t.Board.size() <= size_t(t.TileCount)) return std::nullopt;
+    if (t.GameType == 'D') return progress::leastDrops(homesOfBoard(), homesOfTray());
+    const int n = t.GridSize;
+    // A solve step waits for its search. The service's search for the figure below alone shows
+    // as the figure's own neutral mark.
+    searching = solving::service().waiting();
+    if (n == ServiceGrid) {
+        // The service answers for the board it was last told of.
+        solving::boardChanged();
+        const auto found = solving::service().shortestLength();
+        if (!found) return std::nullopt;
+        if (!fewestAtStart_ && tally_.moves() == 0 && homesOfBoard() == startBoard_)
+            fewestAtStart_ = found;
+        return found;
+    }
+    if (n > ServiceGrid) return std::nullopt;
+    const std::vector<int16_t> board = homesOfBoard();
+    if (board != fewestBoard_) {
+        fewestBoard_ = board;
+        fewestFound_.reset();
+        // A shortest solution of a board this small takes no time at all.
+        if (solver::solvable(board, n))
+            if (auto plan = solver::solveSliding(board, n)) fewestFound_ = int(plan->size());
+    }
+    return fewestFound_;
+}
+
+ProgressFigures PuzzleProgress::figures() {
+    const auto& t = tilemod;
+    ProgressFigures fig;
+    fig.shown = begun_ || !result_.empty();
+    fig.moves = tally_.moves();
+    fig.seconds = tally_.seconds(tk::nowMs());
+    fig.home = t.RightCount;
+    fig.total = t.TileCount;
+    fig.helped = tally_.helped();
+    fig.fewest = fewestNow(fig.searching);
+    if (fig.shown) fig.best = best();
+    fig.result = result_;
+    return fig;
+}
+
+records::SavedProgress PuzzleProgress::forSave(std::span<const uint8_t> saveBytes) const {
+    records::SavedProgress p;
+    p.saveHash = records::hashBytes(saveBytes);
+    p.saveLength = saveBytes.size();
+    p.moves = tally_.moves();
+    p.elapsedMs = tally_.elapsedMs(tk::nowMs());
+    p.helped = tally_.helped();
+    p.fewestAtStart = fewestAtStart_;
+    return p;
+}
+
+void PuzzleProgress::tick() {
+    if (ticking_ || !tally_.running()) return;
+    ticking_ = true;
+    const int64_t ms = tally_.elapsedMs(tk::nowMs());
+    std::weak_ptr<int> alive = alive_;
+    tk::callLater(int(1000 - ms % 1000) + 5, [this, alive] {
+        if (alive.expired()) return;
+        ticking_ = false;
+        refresh();
+    });
+}
+
+void PuzzleProgress::refresh() {
+    const ProgressFigures fig = figures();
+    // Nothing to show, nothing drawn: the first frame loads no font for the panels.
+    if (!fig.shown && !panels_) return;
+    if (!panels_) {
+        panels_ = std::make_unique<Panels>(f_);
+        panels_->setShown(shown_);
+    }
+    const auto& t = tilemod;
+    std::vector<std::string> left(8), right(10);
+    if (fig.shown) {
+        left[0] = "Moves";
+        left[1] = progress::movesText(fig.moves);
+        left[2] = "Time";
+        left[3] = progress::timeText(fig.seconds);
+        left[4] = "Pieces home";
+        left[5] = std::to_string(fig.home) + "/" + std::to_string(fig.total);
+        const bool offered = t.GameType == 'D' || t.GridSize <= 4;
+        if (offered && fig.result.empty()) {
+            left[6] = t.GameType == 'D' ? "Fewest drops left" : "Fewest moves left";
+            left[7] = fig.fewest ? progress::movesText(*fig.fewest) : Pending;
+        }
+        right[0] = "Best " + std::to_string(t.GridSize) + "\u00d7" + std::to_string(t.GridSize);
+        right[1] = fig.best ? progress::movesText(fig.best->moves) + " moves" : "\u2013";
+        right[2] = fig.best ? progress::timeText(fig.best->seconds) : "";
+        if (fig.helped) right[3] = "Helped: no record";
+        if (fig.searching) right[4] = "Searching\u2026";
+        for (size_t i = 0; i < fig.result.size() && i + 5 < right.size(); ++i)
+            right[i + 5] = fig.result[i];
+    }
+    auto set = [](tk::Label& l, const std::string& text) {
+        if (l.caption != text) l.setCaption(text);
+    };
+    for (size_t i = 0; i < left.size(); ++i) set(*panels_->left[i], left[i]);
+    for (size_t i = 0; i < right.size(); ++i) set(*panels_->right[i], right[i]);
+    tick();
+}
