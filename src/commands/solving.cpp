@@ -45,6 +45,11 @@ void boardChanged() {
     service().setBoard(h, t.GridSize);
 }
 
-void giveUp() { service().giveUp(); }
+void giveUp() {
+    const bool wasWaiting = service().waiting();
+    service().giveUp();
+    // A search given up reports nothing itself, and whoever shows that H waits must hear of it.
+    if (wasWaiting) learnt();
+}
 
 } // namespace solving
