@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <utility>
 
 namespace bench {
@@ -23,8 +24,17 @@ namespace {
 class PaintCounter : public QObject {
 public:
     std::map<QObject*, int> counts;
+    QObject* watched = nullptr;
+    bool watchedPainted = false;
+    std::optional<std::chrono::steady_clock::time_point> otherAfter;
     bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() == QEvent::Paint) ++counts[o];
+        if (e->type() != QEvent::Paint) return false;
+        ++counts[o];
+        // A paint synchronous with the watched one ends inside it, before any other begins.
+        if (o == watched)
+            watchedPainted = true;
+        else if (watchedPainted && !otherAfter)
+            otherAfter = std::chrono::steady_clock::now();
         return false;
     }
 };
@@ -101,6 +111,17 @@ int paintsOf(const tk::Control& c) {
     QWidget* w = tk::host::widget(c);
     auto& counts = counter().counts;
     return std::exchange(counts[w], 0);
+}
+
+void watchPaintOf(const tk::Control& c) {
+    auto& k = counter();
+    k.watched = tk::host::widget(c);
+    k.watchedPainted = false;
+    k.otherAfter.reset();
+}
+
+std::optional<std::chrono::steady_clock::time_point> paintAfterWatched() {
+    return counter().otherAfter;
 }
 
 int runBenchmarks(int argc, char** argv) {

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <thread>
 
 namespace bench {
@@ -23,6 +24,10 @@ void settle();
 
 // Counts the paint events of one control's window since the last call.
 int paintsOf(const tk::Control& c);
+// When the next paint of any other widget began after c was painted (from watchPaintOf on):
+// the end of a paint of c that nothing else painted in the same frame.
+void watchPaintOf(const tk::Control& c);
+std::optional<std::chrono::steady_clock::time_point> paintAfterWatched();
 
 // The longest the event loop went without running a posted event, while one lives: a thread
 // posts one every millisecond.

@@ -1,8 +1,9 @@
 // A slide move on the largest board, 11 × 11, as the player makes it: a mouse press on a piece
 // next to the blank goes through the window system layer, the handler copies the two cells,
 // draws the whole grid again and the board is repainted on screen; timed from the press to
-// the board painted. The reference is one full repaint of the same board in the same window.
-// The press and its reference take turns, the same piece sliding back and forth.
+// the board painted (the progress figures beside it are painted after that; the whole press,
+// with them, is reported too). The reference is one full repaint of the same board in the same
+// window. The press and its reference take turns, the same piece sliding back and forth.
 //
 // P9: H pressed on a 4 x 4 far from solved, the longest the event loop stalls until its step is
 // played (at its deadline, as no shortest solution is found by then).
@@ -49,16 +50,22 @@ void P3_SlideMove11x11(benchmark::State& state) {
         x = float((pos % n) * t.TileW + t.TileW / 2);
         y = float((pos / n) * t.TileH + t.TileH / 2);
     };
-    double gameMs = 0, refMs = 0;
+    double gameMs = 0, refMs = 0, wholeMs = 0;
     bool out = true;
     paintsOf(f.tlrz);
     for (auto _ : state) {
         float x, y;
         centre(out ? piece : blank, x, y);
         out = !out;
+        watchPaintOf(f.tlrz);
         auto t0 = Clock::now();
         tk::drive::press(f.tlrz, x, y);
-        const double ms = msSince(t0);
+        const auto t1 = Clock::now();
+        // The board is on the screen once its paint is done, which is when the margins' figures
+        // begin to be painted, after the handler; the whole press includes those too.
+        const auto painted = paintAfterWatched().value_or(t1);
+        const double ms = std::chrono::duration<double, std::milli>(painted - t0).count();
+        wholeMs += std::chrono::duration<double, std::milli>(t1 - t0).count();
         gameMs += ms;
         state.SetIterationTime(ms / 1000);
         if (paintsOf(f.tlrz) == 0) state.SkipWithError("the board was not repainted");
@@ -73,6 +80,8 @@ void P3_SlideMove11x11(benchmark::State& state) {
     if (!t.PuzzleOn || t.BlankPos != (out ? blank : piece))
         state.SkipWithError("the slides did not go back and forth");
     report(state, gameMs, refMs);
+    state.counters["whole_ms"] = wholeMs / double(state.iterations());
+    state.counters["whole_ratio"] = refMs > 0 ? wholeMs / refMs : 0;
     state.counters["board_px"] = double(f.tlrz.w() * f.tlrz.h());
 }
 
