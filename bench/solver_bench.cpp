@@ -7,15 +7,17 @@
 
 #include "core/solver.h"
 #include "core/solverservice.h"
+#include "support/published.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
 #include <random>
-#include <sstream>
 #include <thread>
 
 namespace {
+
+using testing_support::published;
 
 using namespace bench;
 using solver::Homes;
@@ -102,17 +104,6 @@ const char* const korf100[] = {
     "9 14 5 7 8 15 1 2 10 4 13 6 12 0 11 3", "0 11 3 12 5 2 1 9 8 10 14 15 7 4 13 6",
     "7 15 4 0 10 9 2 5 12 11 13 6 1 3 14 8", "11 4 0 8 6 10 5 13 12 7 14 3 1 2 9 15",
 };
-
-Homes published(const char* tiles) {
-    std::istringstream in(tiles);
-    Homes h(16);
-    for (int p = 0; p < 16; ++p) {
-        int tile = 0;
-        in >> tile;
-        h[size_t(15 - p)] = int16_t(15 - tile);
-    }
-    return h;
-}
 
 // A fixed set of uniformly random solvable boards: a random order, with two pieces exchanged
 // when it cannot be solved.

@@ -1,31 +1,21 @@
 #include "core/solverservice.h"
+#include "support/published.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
-#include <sstream>
 #include <thread>
 
 namespace {
+
+using testing_support::published;
 
 using solver::Homes;
 using solver::Service;
 using solver::Step;
 using solver::StepKind;
 using Clock = std::chrono::steady_clock;
-
-// A published board, written with the blank as 0 top left: turned half round for this game.
-Homes published(const char* tiles) {
-    std::istringstream in(tiles);
-    Homes h(16);
-    for (int p = 0; p < 16; ++p) {
-        int tile = 0;
-        in >> tile;
-        h[size_t(15 - p)] = int16_t(15 - tile);
-    }
-    return h;
-}
 
 // 41 moves: found in a moment.
 const Homes easy = published("13 8 14 3 9 1 0 7 15 5 4 10 12 2 6 11");
