@@ -92,6 +92,8 @@ protected:
     }
 };
 
+// What counts as a move, and the count of slides, undo and the solve, are the play model's
+// (tests/core/playmodel_test.cpp); here every way of dropping reaches it once.
 TEST_F(Progress, EveryWayOfMovingCountsOnceAndNothingElseCounts) {
     startPuzzle('D', 3);
     arrange({1, 0, 2, 3, 4, 5, 6, 8, 7}, {Empty, Empty, Empty});
@@ -117,20 +119,6 @@ TEST_F(Progress, EveryWayOfMovingCountsOnceAndNothingElseCounts) {
     }
     EXPECT_TRUE(figures().helped) << "a solve step was played";
     EXPECT_EQ(figures().fewest, 1) << "the last two pieces change places";
-
-    startPuzzle('S', 3);
-    EXPECT_EQ(moves(), 0) << "the scramble starts the count anew";
-    EXPECT_FALSE(figures().helped);
-    arrange({0, 1, 2, 3, 4, 5, 6, 8, 7}, {}, 7);
-    clickCell(0); // not next to the blank
-    EXPECT_EQ(moves(), 0);
-    key("Right");
-    EXPECT_EQ(moves(), 1);
-    key("Ctrl+Z");
-    EXPECT_EQ(moves(), 0);
-    clickCell(8);
-    EXPECT_TRUE(solvedAndWhole());
-    EXPECT_EQ(moves(), 1);
 }
 
 TEST_F(Progress, ANewPuzzleStartsFromNothing) {
