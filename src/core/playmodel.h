@@ -33,8 +33,9 @@
 
 enum class MoveBy { Player, Undo, Redo, Help };
 
-// Why the board in play was replaced. Started: the game's first board, none in play.
-enum class Why { Started, Dealt, Loaded, Resized, Switched, NewPicture };
+// Why the board in play was replaced. Started: a window's first board, none in play; Cleared:
+// the picture was put away (the library left by Cancel), nothing on the board.
+enum class Why { Dealt, Loaded, Resized, Switched, NewPicture, Started, Cleared };
 
 // A saved puzzle's own figures, which its load restores.
 struct PlayFigures {

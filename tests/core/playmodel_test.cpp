@@ -213,6 +213,7 @@ TEST_F(PlayReplaced, ABoardReplacedStartsAnewOrFromASavesFigures) {
         {Why::Resized, std::nullopt, 0, 0, false, std::nullopt},
         {Why::Switched, std::nullopt, 0, 0, false, std::nullopt},
         {Why::NewPicture, std::nullopt, 0, 0, false, std::nullopt},
+        {Why::Cleared, std::nullopt, 0, 0, false, std::nullopt},
         {Why::Loaded, PlayFigures{12, 61'500, false, 20}, 12, 61, false, 20},
         // A save whose figures are lost: its moves are not known, so it sets no record.
         {Why::Loaded, std::nullopt, 0, 0, true, std::nullopt},

@@ -3,6 +3,7 @@
 #include "commands/solving.h"
 #include "core/play_fixture.h"
 #include "core/solver.h"
+#include "library/libfrm.h"
 #include "savefile/records.h"
 #include "toolkit/pictures/picture.h"
 #include "toolkit/widgets/host.h"
@@ -134,6 +135,10 @@ TEST_F(Progress, ANewPuzzleStartsFromNothing) {
              f.cb_type_Click();
          }},
         {"new picture", [](tlmain& f) { f.LoadPic("Load"); }},
+        {"the library left by Cancel, which puts the picture away",
+         [](tlmain& f) {
+             testing_support::browseLibrary(f, [](libfrm& d) { tk::drive::click(d.cb_cancel); });
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
