@@ -76,8 +76,9 @@ public:
     // tally start anew, from a save's figures when a load has them (a load without them has
     // unknown moves, and sets no record), and any result goes.
     void replaced(Why why, const std::optional<PlayFigures>& restored = std::nullopt);
-    // The puzzle is over without a solve: nothing more to take back, the clock stops.
-    void ended(int64_t nowMs);
+    // The puzzle is over: nothing more to take back, and the clock stops (at the last time the
+    // model was given; a solve has stopped it already).
+    void ended();
     // A command gives up what waits on the board in play; the listeners hear of it.
     void giveUp();
 
@@ -111,6 +112,7 @@ private:
     History history_;
     progress::Tally tally_;
     bool away_ = false;
+    int64_t lastMs_ = 0; // the last time given
     std::optional<int> fewestAtStart_;
     std::optional<progress::Result> result_;
 #ifndef NDEBUG

@@ -170,6 +170,15 @@ TEST_F(PlayHistory, UndoAndRedoGoBackAndForthAndANewMoveForgetsWhatWasUndone) {
     EXPECT_EQ(model.history().lastDone()->from, cell(5));
 }
 
+TEST_F(PlayHistory, AnEndedPuzzleHasNothingToTakeBackAndItsClockStops) {
+    slide(4, 1'000);
+    slide(3, 3'000);
+    model.ended();
+    EXPECT_EQ(model.history().lastDone(), nullptr);
+    EXPECT_TRUE(model.tally().stopped());
+    EXPECT_EQ(model.tally().seconds(99'000), 2);
+}
+
 using PlaySolve = PlayFixture;
 
 TEST_F(PlaySolve, TheSolveIsToldWithItsFiguresBeforeItsMoveAndEndsTheHistory) {
