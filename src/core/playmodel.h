@@ -87,6 +87,7 @@ public:
     // The fewest moves from the puzzle's start, once known, for its result and its save.
     void setFewestAtStart(std::optional<int> fewest) { fewestAtStart_ = fewest; }
 
+    bool away() const { return away_; }
     const History& history() const { return history_; }
     const progress::Tally& tally() const { return tally_; }
     std::optional<int> fewestAtStart() const { return fewestAtStart_; }

@@ -165,6 +165,7 @@ void PuzzleProgress::solved(const progress::Result& solve) {
 }
 
 void PuzzleProgress::setAway(bool away) {
+    if (away == playModel().away()) return;
     playModel().setAway(away, tk::nowMs());
     refresh();
 }
