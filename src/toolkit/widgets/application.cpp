@@ -1,11 +1,14 @@
 #include "toolkit/widgets/application.h"
 
 #include "toolkit/platform/instance.h"
+#include "toolkit/text.h"
 #include "toolkit/widgets/native.h"
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QLibraryInfo>
 #include <QStyleFactory>
+#include <QTranslator>
 
 #include <cstring>
 
@@ -64,8 +67,17 @@ Application::Application(int& argc, char** argv) {
     QApplication::setDesktopFileName(QStringLiteral("org.pebblewick.Zolta"));
     QApplication::setHighDpiScaleFactorRoundingPolicy(
         Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+    detail::bindCatalogue(); // before anything can fail and say why
     app::prepareRuntimeFolder();
     theApp = new GameApplication(argc, argv);
+    // Qt's own words (the message boxes' buttons, the open-file dialog) in the language the
+    // game's catalogue speaks, so the two never mix.
+    if (const std::string language = catalogueLanguage(); !language.empty()) {
+        auto* qt = new QTranslator(theApp);
+        if (qt->load(QStringLiteral("qtbase_") + QString::fromUtf8(language.c_str()),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            QApplication::installTranslator(qt);
+    }
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QFont f(QString::fromLatin1(fontFamilyFor("MS Sans Serif")));
     f.setPixelSize(12);
