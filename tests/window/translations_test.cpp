@@ -1,0 +1,153 @@
+// Every shipped language on the real forms: each caption, option, panel figure and result line
+// fits its control, which keeps the size the English design gives it.
+#include "commands/rzfrm.h"
+#include "core/progress.h"
+#include "drive/lib/drive.h"
+#include "library/libfrm.h"
+#include "support/game.h"
+#include "toolkit/text.h"
+#include "toolkit/widgets/dialogs.h"
+#include "window/progress.h"
+#include "window/speech.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The languages of po/LINGUAS.
+std::vector<std::string> shippedLanguages() {
+    std::vector<std::string> langs;
+    std::ifstream in(std::string(ZOLTA_SOURCE_DIR) + "/po/LINGUAS");
+    for (std::string word; in >> word;) {
+        if (word[0] == '#') {
+            std::getline(in, word);
+            continue;
+        }
+        langs.push_back(word);
+    }
+    return langs;
+}
+
+class Translated : public testing_support::GameTest,
+                   public testing::WithParamInterface<std::string> {
+protected:
+    void SetUp() override {
+        // glibc reads LANGUAGE under any locale but C itself.
+        setenv("LANGUAGE", GetParam().c_str(), 1);
+        std::setlocale(LC_ALL, "C.UTF-8");
+        GameTest::SetUp();
+    }
+    void TearDown() override {
+        GameTest::TearDown();
+        unsetenv("LANGUAGE");
+        std::setlocale(LC_ALL, "");
+    }
+
+    // Every control of the form whose caption does not fit its width.
+    std::vector<std::string> clipped(tk::Container& c) {
+        std::vector<std::string> out;
+        for (tk::Control* k : c.children()) {
+            const int need = tk::captionWidthNeeded(*k);
+            if (need > k->w())
+                out.push_back(k->name() + " needs " + std::to_string(need) + " of " +
+                              std::to_string(k->w()));
+            if (auto* inner = dynamic_cast<tk::Container*>(k)) {
+                const auto more = clipped(*inner);
+                out.insert(out.end(), more.begin(), more.end());
+            }
+        }
+        return out;
+    }
+
+    // The panels' label `name`, with each of the texts in turn.
+    void expectFits(const std::string& name, const std::vector<std::string>& texts) {
+        tk::Label* label = nullptr;
+        for (tk::Control* k : f().children())
+            if (k->name() == name) label = dynamic_cast<tk::Label*>(k);
+        ASSERT_NE(label, nullptr) << name;
+        for (const std::string& text : texts) {
+            label->caption = text;
+            EXPECT_LE(tk::captionWidthNeeded(*label), label->w()) << name << " \"" << text << "\"";
+        }
+        label->caption.clear();
+    }
+};
+
+TEST_P(Translated, EveryCaptionFitsItsControl) {
+    ASSERT_NE(std::string(tk::tr("Moves")), "Moves") << "no catalogue for " << GetParam();
+    ASSERT_EQ(tk::catalogueLanguage(), GetParam());
+
+    f().lblmsg.setVisible(true);
+    EXPECT_EQ(clipped(f()), std::vector<std::string>{});
+
+    bool opened = false;
+    tk::setModalHooks(
+        [&] {
+            auto* dlg = dynamic_cast<rzfrm*>(tk::drive::formByName("rzfrm"));
+            if (!dlg) return;
+            opened = true;
+            EXPECT_EQ(clipped(*dlg), std::vector<std::string>{}) << "the size dialog";
+            dlg->unload();
+        },
+        {});
+    f().cb_resize_Click();
+    tk::setModalHooks({}, {});
+    EXPECT_TRUE(opened);
+
+    EXPECT_TRUE(testing_support::browseLibrary(f(), [&](libfrm& lib) {
+        EXPECT_EQ(clipped(lib), std::vector<std::string>{}) << "the library";
+    }));
+}
+
+// Every heading, the widest figures and every result line, in each plural form.
+TEST_P(Translated, ThePanelsHoldTheirWidestTexts) {
+    f().progress->begin(true);
+    f().progress->refresh();
+    const std::vector<unsigned> counts{0, 1, 2, 3, 5, 11, 21, 22, 25, 99999, 100000};
+    expectFits("lblprogress_l(0)", {tk::tr("Moves")});
+    expectFits("lblprogress_l(1)", {progress::movesText(100000)});
+    expectFits("lblprogress_l(2)", {tk::tr("Time")});
+    expectFits("lblprogress_l(3)", {progress::timeText(progress::SecondsCap + 1)});
+    expectFits("lblprogress_l(4)", {tk::tr("Pieces home")});
+    expectFits("lblprogress_l(5)", {"121/121"});
+    expectFits("lblprogress_l(6)", {tk::tr("Fewest drops left"), tk::tr("Fewest moves left")});
+    expectFits("lblprogress_l(7)", {progress::movesText(100000)});
+    expectFits("lblprogress_r(0)", {tk::fill(tk::tr("Best %1×%1"), {"11"})});
+    std::vector<std::string> best;
+    for (unsigned n : counts)
+        best.push_back(tk::fill(tk::trn("%1 moves", "%1 moves", n), {progress::movesText(int(n))}));
+    expectFits("lblprogress_r(1)", best);
+    expectFits("lblprogress_r(2)", {progress::timeText(progress::SecondsCap + 1)});
+    expectFits("lblprogress_r(3)", {tk::tr("Helped: no record")});
+    expectFits("lblprogress_r(4)", {tk::tr("Searching…")});
+
+    // The result's lines sit in rows 5 on, in the order resultWords gives them.
+    std::vector<std::vector<std::string>> rows(5);
+    for (unsigned n : counts)
+        for (int kind = 0; kind < 5; ++kind) {
+            progress::Result r;
+            r.moves = int(n);
+            r.seconds = progress::SecondsCap + 1;
+            r.fewest = int(n);
+            r.helped = kind == 0;
+            r.newMovesRecord = kind == 1 || kind == 2;
+            r.newTimeRecord = kind == 1 || kind == 3;
+            const std::vector<Words> lines = progress::resultWords(r);
+            for (size_t i = 0; i < lines.size() && i < rows.size(); ++i)
+                rows[i].push_back(sayHere(lines[i]));
+        }
+    for (size_t i = 0; i < rows.size(); ++i)
+        expectFits("lblprogress_r(" + std::to_string(i + 5) + ")", rows[i]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, Translated, testing::ValuesIn(shippedLanguages()),
+                         [](const auto& lang) { return lang.param; });
+
+} // namespace
