@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Fails when a language of po/LINGUAS lacks a translation of a text of the sources, has a fuzzy
-# one, breaks a format or a mnemonic, or when po/zolta.pot is not the sources' own.
-# Needs Debian's gettext.
+# one, breaks a format or a mnemonic, when po/zolta.pot is not the sources' own, or when a
+# language's help page is not the one its words draw.
+# Needs Debian's gettext and python3; the help pages, python3-fonttools.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
@@ -38,5 +39,21 @@ for lang in $(grep -v '^#' po/LINGUAS); do
         failed=1
     fi
 done
+# Each language's help page must be the one its words make now.
+if python3 -c 'import fontTools' 2>/dev/null || /usr/bin/python3 -c 'import fontTools' 2>/dev/null; then
+    mkdir -p "$tmp/help"
+    if bash tools/make-help-pages.sh "$tmp/help" >"$tmp/help.log" 2>&1; then
+        for page in "$tmp"/help/*; do
+            cmp -s "$page" "assets/$(basename "$page")" && continue
+            echo "assets/$(basename "$page") is out of date: run tools/make-help-pages.sh" >&2
+            failed=1
+        done
+    else
+        cat "$tmp/help.log" >&2
+        failed=1
+    fi
+else
+    echo "help pages: not checked (apt-get install python3-fonttools)"
+fi
 [[ $failed -eq 0 ]] || { echo "translations: FAILED" >&2; exit 1; }
 echo "translations: ok"

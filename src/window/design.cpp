@@ -158,7 +158,11 @@ void applyMain(tlmain& f) {
     f.hlpdoc.setBackColor(0xFFFFFF);
     f.hlpdoc.setForeColor(0x00FF0000);
     f.hlpdoc.setFont({"Arial", 12.0f, true});
-    f.hlpdoc.setPicture(tk::Picture::asset("help_panel.svg", 590, 596));
+    // The page of the player's language, drawn by tools/make-help-panel.py; English without one.
+    const std::string language = tk::catalogueLanguage();
+    tk::Picture page;
+    if (!language.empty()) page = tk::Picture::asset("help_panel." + language + ".svg", 590, 596);
+    f.hlpdoc.setPicture(page.empty() ? tk::Picture::asset("help_panel.svg", 590, 596) : page);
     f.hlpdoc.Click = [&f] { f.hlpdoc_Click(); };
     f.hlpdoc.move(103, 4);
 }

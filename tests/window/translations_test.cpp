@@ -5,6 +5,7 @@
 #include "drive/lib/drive.h"
 #include "library/libfrm.h"
 #include "support/game.h"
+#include "toolkit/pictures/picture.h"
 #include "toolkit/text.h"
 #include "toolkit/widgets/dialogs.h"
 #include "window/progress.h"
@@ -145,6 +146,26 @@ TEST_P(Translated, ThePanelsHoldTheirWidestTexts) {
         }
     for (size_t i = 0; i < rows.size(); ++i)
         expectFits("lblprogress_r(" + std::to_string(i + 5) + ")", rows[i]);
+}
+
+// The help panel shows the language's own page, and its top left stays clear for the closing
+// hint the game prints there in the same language.
+TEST_P(Translated, TheHelpPageIsTheLanguagesOwnAndLeavesTheHintItsRoom) {
+    const tk::Picture page = tk::Picture::asset("help_panel." + GetParam() + ".svg", 590, 596);
+    ASSERT_FALSE(page.empty());
+    const tk::Surface want = tk::renderPicture(page, 590, 596);
+    EXPECT_TRUE(tk::renderPicture(f().hlpdoc.picture(), 590, 596) == want);
+    EXPECT_FALSE(want ==
+                 tk::renderPicture(tk::Picture::asset("help_panel.svg", 590, 596), 590, 596));
+
+    tk::Label hint(f(), "hint");
+    hint.font = {"Arial", 12.0f, true};
+    hint.caption = tk::tr("Click Here To Close Help");
+    const int right = 8 + tk::captionWidthNeeded(hint) + 4; // printed from x = 8
+    ASSERT_LT(right, 590);
+    for (int y = 0; y < 46; ++y)
+        for (int x = 0; x < right; ++x)
+            ASSERT_EQ(want.pixel(x, y), tk::rgb(255, 255, 255)) << x << "," << y;
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, Translated, testing::ValuesIn(shippedLanguages()),
