@@ -1,11 +1,7 @@
 #include "toolkit/text.h"
 
-#include "toolkit/platform/system.h"
-
 #include <libintl.h>
-#include <unistd.h>
 
-#include <clocale>
 #include <cstring>
 #include <string>
 
@@ -53,26 +49,5 @@ std::string catalogueLanguage() {
     at += std::strlen("Language: ");
     return std::string(at, std::strcspn(at, "\n"));
 }
-
-namespace detail {
-
-void bindCatalogue() {
-    std::setlocale(LC_ALL, ""); // as Qt's application object does; gettext reads it
-    // The program's real folder, not the one tests may set for the player's files.
-    std::string exe(4096, '\0');
-    const ssize_t n = ::readlink("/proc/self/exe", exe.data(), exe.size());
-    if (n <= 0 || size_t(n) >= exe.size()) return;
-    exe.resize(size_t(n));
-    const std::string folder = exe.substr(0, exe.rfind('/') + 1);
-    // The program-folder kind keeps its translations beside the program; the system kind is
-    // <prefix>/games/zolta, with them in <prefix>/share/locale.
-    const std::string locale = app::filesKind() == app::FilesKind::ProgramFolder
-                                   ? folder + "locale"
-                                   : folder + "../share/locale";
-    ::bindtextdomain(Domain, locale.c_str());
-    ::bind_textdomain_codeset(Domain, "UTF-8");
-}
-
-} // namespace detail
 
 } // namespace tk

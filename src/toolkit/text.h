@@ -27,9 +27,4 @@ std::string fill(std::string_view text, std::initializer_list<std::string_view> 
 // The language the catalogue speaks ("de", "pt_BR"), or nothing for English.
 std::string catalogueLanguage();
 
-namespace detail {
-// Points the catalogue at the build's folder of translations for the program's files kind.
-void bindCatalogue();
-} // namespace detail
-
 } // namespace tk

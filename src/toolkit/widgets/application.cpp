@@ -1,6 +1,7 @@
 #include "toolkit/widgets/application.h"
 
 #include "toolkit/platform/instance.h"
+#include "toolkit/platform/system.h"
 #include "toolkit/text.h"
 #include "toolkit/widgets/native.h"
 
@@ -10,7 +11,12 @@
 #include <QStyleFactory>
 #include <QTranslator>
 
+#include <libintl.h>
+#include <unistd.h>
+
+#include <clocale>
 #include <cstring>
+#include <string>
 
 namespace tk {
 
@@ -58,6 +64,24 @@ public:
 
 QApplication* theApp = nullptr;
 
+// Points the catalogue at the build's folder of translations for the program's files kind.
+void bindCatalogue() {
+    std::setlocale(LC_ALL, ""); // as Qt's application object does; gettext reads it
+    // The program's real folder, not the one tests may set for the player's files.
+    std::string exe(4096, '\0');
+    const ssize_t n = ::readlink("/proc/self/exe", exe.data(), exe.size());
+    if (n <= 0 || size_t(n) >= exe.size()) return;
+    exe.resize(size_t(n));
+    const std::string folder = exe.substr(0, exe.rfind('/') + 1);
+    // The program-folder kind keeps its translations beside the program; the system kind is
+    // <prefix>/games/zolta, with them in <prefix>/share/locale.
+    const std::string locale = app::filesKind() == app::FilesKind::ProgramFolder
+                                   ? folder + "locale"
+                                   : folder + "../share/locale";
+    ::bindtextdomain("zolta", locale.c_str());
+    ::bind_textdomain_codeset("zolta", "UTF-8");
+}
+
 } // namespace
 
 bool handlingInput() { return inputDepth > 0; }
@@ -67,7 +91,7 @@ Application::Application(int& argc, char** argv) {
     QApplication::setDesktopFileName(QStringLiteral("org.pebblewick.Zolta"));
     QApplication::setHighDpiScaleFactorRoundingPolicy(
         Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
-    detail::bindCatalogue(); // before anything can fail and say why
+    bindCatalogue(); // before anything can fail and say why
     app::prepareRuntimeFolder();
     theApp = new GameApplication(argc, argv);
     // Qt's own words (the message boxes' buttons, the open-file dialog) in the language the
