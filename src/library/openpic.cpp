@@ -41,8 +41,8 @@ void OpenPic() {
         // A plain prefix test: a neighbouring folder whose name starts like the library's
         // counts as the library too.
         if (dlg.fileName.compare(0, t.LibPath.size(), t.LibPath) == 0) {
-            // TRANSLATORS: "Open" is the message box's title.
             tk::msgBox(tk::tr("This Picture is Already in the Library"), tk::MbIconInformation,
+                       // TRANSLATORS: a message box's title.
                        tk::tr("Open"));
             continue;
         }
