@@ -13,8 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdlib>
+#include <cwchar>
+#include <cwctype>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -67,6 +70,27 @@ protected:
         return out;
     }
 
+    // The letters after each "&" of the form's button captions, in lower case: Alt+letter keys.
+    std::vector<std::wstring> mnemonics(tk::Container& c) {
+        std::vector<std::wstring> out;
+        for (tk::Control* k : c.children()) {
+            auto* b = dynamic_cast<tk::CommandButton*>(k);
+            if (!b) continue;
+            const std::string& t = b->caption();
+            const size_t at = t.find('&');
+            if (at == std::string::npos || at + 1 >= t.size()) continue;
+            wchar_t w = 0;
+            std::mbstate_t state{};
+            if (std::mbrtowc(&w, t.c_str() + at + 1, t.size() - at - 1, &state) > 0)
+                out.push_back(std::wstring(1, wchar_t(std::towlower(wint_t(w)))));
+        }
+        return out;
+    }
+    static bool unique(std::vector<std::wstring> v) {
+        std::sort(v.begin(), v.end());
+        return std::adjacent_find(v.begin(), v.end()) == v.end();
+    }
+
     // The panels' label `name`, with each of the texts in turn.
     void expectFits(const std::string& name, const std::vector<std::string>& texts) {
         tk::Label* label = nullptr;
@@ -95,6 +119,8 @@ TEST_P(Translated, EveryCaptionFitsItsControl) {
             if (!dlg) return;
             opened = true;
             EXPECT_EQ(clipped(*dlg), std::vector<std::string>{}) << "the size dialog";
+            EXPECT_EQ(mnemonics(*dlg).size(), 2u);
+            EXPECT_TRUE(unique(mnemonics(*dlg))) << "the size dialog's Alt keys";
             dlg->unload();
         },
         {});
@@ -104,6 +130,8 @@ TEST_P(Translated, EveryCaptionFitsItsControl) {
 
     EXPECT_TRUE(testing_support::browseLibrary(f(), [&](libfrm& lib) {
         EXPECT_EQ(clipped(lib), std::vector<std::string>{}) << "the library";
+        EXPECT_EQ(mnemonics(lib).size(), 2u);
+        EXPECT_TRUE(unique(mnemonics(lib))) << "the library's Alt keys";
     }));
 }
 
