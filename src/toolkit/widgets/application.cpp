@@ -64,7 +64,10 @@ public:
 
 QApplication* theApp = nullptr;
 
-// Points the catalogue at the build's folder of translations for the program's files kind.
+} // namespace
+
+bool handlingInput() { return inputDepth > 0; }
+
 void bindCatalogue() {
     std::setlocale(LC_ALL, ""); // as Qt's application object does; gettext reads it
     // The program's real folder, not the one tests may set for the player's files.
@@ -81,10 +84,6 @@ void bindCatalogue() {
     ::bindtextdomain("zolta", locale.c_str());
     ::bind_textdomain_codeset("zolta", "UTF-8");
 }
-
-} // namespace
-
-bool handlingInput() { return inputDepth > 0; }
 
 Application::Application(int& argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Zolta"));
