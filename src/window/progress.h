@@ -28,6 +28,7 @@ struct ProgressFigures {
     std::optional<int> fewest;
     bool searching = false;
     bool helped = false;
+    bool lost = false; // loaded without its figures: no record either
     std::optional<records::Best> best;
     std::vector<std::string> result;
 };
@@ -41,7 +42,7 @@ public:
     // none in play. The count and the clock start from nothing and any result goes.
     void begin(bool inPlay);
     // After a load: the save's own figures when they belong to it; else its moves are unknown,
-    // and it sets no record.
+    // and it sets no record, nor does it after another save.
     void restore(const std::optional<records::SavedProgress>& saved);
     // A move of the puzzle in play: +1, or -1 for one taken back; a solve step marks it helped.
     void moved(int by, bool helped);
@@ -58,8 +59,8 @@ public:
     void refresh();
 
     ProgressFigures figures();
-    // The puzzle's own figures, tied to the bytes it was saved as.
-    records::SavedProgress forSave(std::span<const uint8_t> saveBytes) const;
+    // The puzzle's own figures, tied to the bytes it was saved as; none where they are lost.
+    std::optional<records::SavedProgress> forSave(std::span<const uint8_t> saveBytes) const;
     // The best results for the present game type and grid size.
     std::optional<records::Best> best();
 
