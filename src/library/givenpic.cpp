@@ -86,7 +86,10 @@ void setGivenPicture(const std::string& picture) {
 }
 
 void passGivenPicture() {
-    if (!given.empty()) tk::app::handOver(given);
+    if (given.empty() || tk::app::handOver(given)) return;
+    // Silence would read as success: the player would wait for a picture that never comes.
+    tk::app::fatal("Zolta is running already, but the picture could not be handed to it:\n" +
+                   given + "\n\nOpen it from the running game, or try again.");
 }
 
 bool givenPicturesWaiting() { return !waiting.empty(); }
