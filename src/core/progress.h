@@ -2,6 +2,8 @@
 // puzzle in play, the drag type's least drops left, and the words the panels show them in.
 #pragma once
 
+#include "core/words.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -12,9 +14,9 @@ namespace progress {
 // The widest figures the panels make room for; past them the cap is shown with a "+".
 constexpr int MovesCap = 99999;
 constexpr int64_t SecondsCap = 9 * 3600 + 59 * 60 + 59;
-// The most a puzzle counts to, well past the caps: the tally stays there, and a file of the
-// game's that holds more was not written by it.
-constexpr int MovesLimit = 999'999;
+// The most a puzzle counts to, well past the caps: the tally stays there, and a file holding
+// more was not written by the game.
+constexpr int MovesLimit = 999999;
 constexpr int64_t SecondsLimit = 99 * 3600 + 59 * 60 + 59;
 constexpr int64_t MsLimit = SecondsLimit * 1000 + 999;
 
@@ -76,7 +78,8 @@ struct Result {
     bool newMovesRecord = false, newTimeRecord = false;
     bool lost = false; // loaded without its figures
 };
-// The lines the panels show after a solve, shortest first-line form.
+// The lines the panels show after a solve, shortest first-line form: as words, and in English.
+std::vector<Words> resultWords(const Result& r);
 std::vector<std::string> resultLines(const Result& r);
 
 } // namespace progress

@@ -4,6 +4,7 @@
 #include "toolkit/platform/files.h"
 #include "toolkit/platform/owned.h"
 #include "toolkit/platform/system.h"
+#include "toolkit/text.h"
 #include "window/tlmain.h"
 
 #include <filesystem>
@@ -18,16 +19,24 @@ constexpr const char* WrittenFiles[] = {"zolta.pzl", "zolta.records", "zolta.pro
 // And the pictures added to the library.
 constexpr const char* LibraryPrefix = "TL_";
 
-[[noreturn]] void refuse(const std::string& folder, const std::string& what,
-                         const std::string& why) {
-    tk::app::fatal("Zolta cannot use its " + what + "\n" + folder + "\n\n" + why +
-                   ".\n\nThe game keeps your pictures and puzzles only in a folder of yours that "
-                   "no other user may change.");
+enum Which { Data, Library };
+
+[[noreturn]] void refuse(const std::string& folder, Which which, const std::string& why) {
+    // TRANSLATORS: %1 is the folder, %2 why another user could reach it.
+    const char* text = which == Data
+                           ? tk::tr("Zolta cannot use its folder for your files\n%1\n\n%2.\n\nThe "
+                                    "game keeps your pictures and puzzles only in a folder of "
+                                    "yours that no other user may change.")
+                           // TRANSLATORS: %1 is the folder, %2 why another user could reach it.
+                           : tk::tr("Zolta cannot use its picture library folder\n%1\n\n%2.\n\n"
+                                    "The game keeps your pictures and puzzles only in a folder of "
+                                    "yours that no other user may change.");
+    tk::app::fatal(tk::fill(text, {folder, why}));
 }
 
 // A folder of the player's files that another user could reach ends the start, saying why.
-void refuseForeign(const std::string& folder, const std::string& what) {
-    if (auto why = tk::foreignFolder(folder)) refuse(folder, what, *why);
+void refuseForeign(const std::string& folder, Which which) {
+    if (auto why = tk::foreignFolder(folder)) refuse(folder, which, *why);
 }
 
 } // namespace
@@ -49,14 +58,16 @@ void tlmain::Form_Load() {
     // The player's data folder is made at the first start, for the player alone.
     if (playerFolder && !std::filesystem::exists(std::filesystem::symlink_status(folder, ec))) {
         // Nothing is made inside another user's reach.
-        if (auto why = tk::foreignWayTo(folder)) refuse(folder, "folder for your files", *why);
+        if (auto why = tk::foreignWayTo(folder)) refuse(folder, Data, *why);
         std::filesystem::create_directories(folder, ec);
         if (!ec) std::filesystem::permissions(folder, std::filesystem::perms::owner_all, ec);
         if (ec)
-            tk::app::fatal("Zolta cannot create its folder for your files\n" + folder + "\n\n" +
-                           ec.message() + ".\n\nThe game needs a folder it can write to.");
+            // TRANSLATORS: %1 is the folder, %2 the system's reason.
+            tk::app::fatal(tk::fill(tk::tr("Zolta cannot create its folder for your files\n%1\n\n"
+                                           "%2.\n\nThe game needs a folder it can write to."),
+                                    {folder, ec.message()}));
     }
-    if (playerFolder) refuseForeign(folder, "folder for your files");
+    if (playerFolder) refuseForeign(folder, Data);
     t.SavePath = folder + "/zolta.pzl";
     t.LibPath = folder + "/lib";
     // Any name there, even a plain file, counts as the library and is left alone; in a home
@@ -66,13 +77,15 @@ void tlmain::Form_Load() {
         if (!ec && playerFolder)
             std::filesystem::permissions(t.LibPath, std::filesystem::perms::owner_all, ec);
         if (ec)
-            tk::app::fatal("Zolta cannot create its picture library folder\n" + t.LibPath + "\n\n" +
-                           ec.message() + ".\n\nThe game needs a folder it can write to.");
-        if (playerFolder) refuseForeign(t.LibPath, "picture library folder");
+            // TRANSLATORS: %1 is the folder, %2 the system's reason.
+            tk::app::fatal(tk::fill(tk::tr("Zolta cannot create its picture library folder\n%1\n\n"
+                                           "%2.\n\nThe game needs a folder it can write to."),
+                                    {t.LibPath, ec.message()}));
+        if (playerFolder) refuseForeign(t.LibPath, Library);
         // Only a new library gets them: one the player emptied stays empty.
         if (playerFolder) copySamplePictures(t.LibPath);
     } else if (playerFolder) {
-        refuseForeign(t.LibPath, "picture library folder");
+        refuseForeign(t.LibPath, Library);
     }
     // Past the instance check no other copy writes here: what a killed write left goes.
     for (const char* name : WrittenFiles) tk::removeStaleTemporaries(folder + "/" + name);
@@ -93,6 +106,6 @@ void tlmain::Form_Load() {
     tlrz.clearPicture();
     fr_cmd.setTop(0);
     hlpdoc.print("");
-    hlpdoc.print("Click Here To Close Help");
+    hlpdoc.print(tk::tr("Click Here To Close Help"));
     startZoom();
 }

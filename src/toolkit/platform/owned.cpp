@@ -1,5 +1,7 @@
 #include "toolkit/platform/owned.h"
 
+#include "toolkit/text.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -47,16 +49,28 @@ std::optional<std::string> safeWay(const fs::path& path, bool madeLater = false)
         struct stat st {};
         if (::lstat(at.c_str(), &st) != 0) {
             if (madeLater && errno == ENOENT) return std::nullopt;
-            return "The folder " + at.native() +
-                   " on the way to it cannot be read: " + std::strerror(errno);
+            // TRANSLATORS: %1 is a folder, %2 the system's reason.
+            return tk::fill(tk::tr("The folder %1 on the way to it cannot be read: %2"),
+                            {at.native(), std::strerror(errno)});
         }
         if (!ownOrRoot(st))
-            return std::string(S_ISLNK(st.st_mode) ? "The link " : "The folder ") + at.native() +
-                   " on the way to it belongs to another user";
+            return tk::fill(S_ISLNK(st.st_mode)
+                                // TRANSLATORS: %1 is a link.
+                                ? tk::tr("The link %1 on the way to it belongs to another user")
+                                // TRANSLATORS: %1 is a folder.
+                                : tk::tr("The folder %1 on the way to it belongs to another user"),
+                            {at.native()});
         if (S_ISDIR(st.st_mode) && othersMayChange(st))
-            return "The folder " + at.native() + " it lies in may be changed by other users";
+            // TRANSLATORS: %1 is a folder.
+            return tk::fill(tk::tr("The folder %1 it lies in may be changed by other users"),
+                            {at.native()});
     }
     return std::nullopt;
+}
+
+// TRANSLATORS: the folder cannot be looked at; %1 is the system's reason.
+std::string unreadable() {
+    return tk::fill(tk::tr("It cannot be read: %1"), {std::strerror(errno)});
 }
 
 fs::path normal(const fs::path& p) {
@@ -87,19 +101,18 @@ std::optional<std::string> foreignFolder(const fs::path& folder) {
     // As named: the links and folders on the way; then where the links lead.
     if (auto why = safeWay(named)) return why;
     struct stat st {};
-    if (::lstat(named.c_str(), &st) != 0)
-        return std::string("It cannot be read: ") + std::strerror(errno);
-    if (S_ISLNK(st.st_mode) && !ownOrRoot(st)) return std::string("It is a link of another user");
+    if (::lstat(named.c_str(), &st) != 0) return unreadable();
+    if (S_ISLNK(st.st_mode) && !ownOrRoot(st)) return tk::tr("It is a link of another user");
     std::error_code ec;
     const fs::path real = fs::canonical(named, ec);
-    if (ec) return "It leads nowhere: " + ec.message();
+    // TRANSLATORS: a link that leads to nothing; %1 is the system's reason.
+    if (ec) return tk::fill(tk::tr("It leads nowhere: %1"), {ec.message()});
     if (real != named)
         if (auto why = safeWay(real)) return why;
-    if (::lstat(real.c_str(), &st) != 0)
-        return std::string("It cannot be read: ") + std::strerror(errno);
-    if (!S_ISDIR(st.st_mode)) return std::string("It is not a folder");
-    if (st.st_uid != ::geteuid()) return std::string("It belongs to another user");
-    if (othersMayWrite(st)) return std::string("Other users may write to it");
+    if (::lstat(real.c_str(), &st) != 0) return unreadable();
+    if (!S_ISDIR(st.st_mode)) return tk::tr("It is not a folder");
+    if (st.st_uid != ::geteuid()) return tk::tr("It belongs to another user");
+    if (othersMayWrite(st)) return tk::tr("Other users may write to it");
     return std::nullopt;
 }
 
