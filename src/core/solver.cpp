@@ -548,6 +548,17 @@ std::optional<Homes> playable(const Homes& homes, int n) {
 
 } // namespace
 
+int patternBound(const Homes& homes, int n) {
+    const auto board = playable(homes, n);
+    if (!board) return 0;
+    switch (n) {
+    case 2: return Search<2>(*board).bound();
+    case 3: return Search<3>(*board).bound();
+    case 4: return tables(4).ready ? Search<4>(*board).bound() : lowerBound(*board, n);
+    default: return lowerBound(*board, n);
+    }
+}
+
 std::optional<std::vector<int16_t>> shortestPath(const Homes& homes, int n, Limits* limits,
                                                  unsigned threads, const Known& known) {
     const auto board = playable(homes, n);
