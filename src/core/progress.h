@@ -2,6 +2,8 @@
 // puzzle in play, the drag type's least drops left, and the words the panels show them in.
 #pragma once
 
+#include "core/words.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -57,8 +59,6 @@ int leastDrops(const std::vector<int16_t>& board, const std::vector<int16_t>& tr
 
 // "1 234", "99 999+".
 std::string movesText(int moves);
-// A proven bound where no exact figure can be had: "at least 1 234".
-std::string atLeastText(int moves);
 // "m:ss", "h:mm:ss" past an hour, "9:59:59+" past the cap.
 std::string timeText(int64_t seconds);
 
@@ -70,7 +70,8 @@ struct Result {
     bool helped = false;
     bool newMovesRecord = false, newTimeRecord = false;
 };
-// The lines the panels show after a solve, shortest first-line form.
+// The lines the panels show after a solve, shortest first-line form: as words, and in English.
+std::vector<Words> resultWords(const Result& r);
 std::vector<std::string> resultLines(const Result& r);
 
 } // namespace progress

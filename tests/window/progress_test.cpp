@@ -394,7 +394,7 @@ TEST_F(Progress, FourByFourComesFromTheServiceAndLargerShowABound) {
         ASSERT_TRUE(bound) << n;
         EXPECT_EQ(*bound, solver::lowerBound(boardHomes(), n));
         EXPECT_EQ(caption("lblprogress_l(6)"), "Fewest moves left");
-        EXPECT_EQ(caption("lblprogress_l(7)"), progress::atLeastText(*bound));
+        EXPECT_EQ(caption("lblprogress_l(7)"), "at least " + progress::movesText(*bound));
     }
 }
 
