@@ -86,6 +86,10 @@ private:
     // The sliding board the figure below was found for.
     std::vector<int16_t> fewestBoard_;
     std::optional<int> fewestFound_;
+    // The sliding board whose bound was last worked out, and the bound: none when the board
+    // cannot be solved.
+    std::vector<int16_t> boundBoard_;
+    std::optional<int> bound_;
     std::vector<int16_t> startBoard_; // as the scramble left it
     std::unique_ptr<Panels> panels_;  // made when there is first something to show
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
