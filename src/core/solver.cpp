@@ -496,25 +496,21 @@ int lowerBound(const Homes& homes, int n) {
     }
     // In each row (and column), the pieces that belong to it but lie out of order there: all but
     // the longest run in order must leave the line and come back, two moves more each.
-    std::vector<int> goals, run;
     for (int line = 0; line < n; ++line)
         for (const bool rows : {true, false}) {
-            goals.clear();
+            // The longest run in order, by patience: run[k] is the least end of a run of k + 1.
+            int run[16], pieces = 0, longest = 0;
             for (int i = 0; i < n; ++i) {
                 const int p = rows ? line * n + i : i * n + line;
                 const int h = homes[size_t(p)];
-                if (h == cells - 1) continue;
-                if (rows ? h / n == line : h % n == line) goals.push_back(rows ? h % n : h / n);
+                if (h == cells - 1 || (rows ? h / n != line : h % n != line)) continue;
+                const int g = rows ? h % n : h / n;
+                ++pieces;
+                const int at = int(std::lower_bound(run, run + longest, g) - run);
+                run[at] = g;
+                longest = std::max(longest, at + 1);
             }
-            run.clear();
-            for (const int g : goals) {
-                const auto at = std::lower_bound(run.begin(), run.end(), g);
-                if (at == run.end())
-                    run.push_back(g);
-                else
-                    *at = g;
-            }
-            bound += 2 * int(goals.size() - run.size());
+            bound += 2 * (pieces - longest);
         }
     return bound;
 }
