@@ -60,6 +60,11 @@ struct PuzzleProgress::Panels {
             right.push_back(
                 make(f, "lblprogress_r", i, RightX, RightW, y, figure ? Figure : Heading));
         }
+        // Where the searching mark and a result would stand, two lines for a board that cannot
+        // be solved.
+        right.push_back(make(f, "lblprogress_r", 10, RightX, RightW, PanelTop + 84, Heading));
+        right.back()->move(float(RightX), float(PanelTop + 84), float(RightW), 40);
+        right.back()->wrap = true;
     }
 
     static std::unique_ptr<tk::Label> make(tlmain& f, const std::string& name, int i, int x, int w,
@@ -91,6 +96,7 @@ PuzzleProgress::~PuzzleProgress() {
     playModel().removeListener(this);
     // The searches asked for here end with the window, not with the program after it.
     solving::giveUp();
+    solving::service().clear();
     solving::service().wait();
 }
 
@@ -228,6 +234,21 @@ ProgressFigures PuzzleProgress::figures() {
     fig.helped = tally.helped();
     fig.lost = tally.lost();
     fig.fewest = fewestNow(fig.searching);
+    if (!fig.fewest && t.PuzzleOn && t.GameType == 'S' && t.Board.size() > size_t(t.TileCount)) {
+        // Worked out once for each board: the panels are drawn more than once a move.
+        bool same = boundBoard_.size() == size_t(t.TileCount);
+        for (int16_t p = 0; same && p < t.TileCount; ++p)
+            same = boundBoard_[size_t(p)] == t.Board[size_t(p)].HomePos;
+        if (!same) {
+            boundBoard_ = homesOfBoard();
+            bound_.reset();
+            if (solver::solvable(boundBoard_, t.GridSize))
+                bound_ = solver::lowerBound(boundBoard_, t.GridSize);
+        }
+        fig.unsolvable = !bound_;
+        if (bound_ && (t.GridSize != ServiceGrid || !solving::service().searching()))
+            fig.fewestAtLeast = bound_;
+    }
     if (fig.shown) fig.best = best();
     fig.result = result_;
     return fig;
@@ -269,7 +290,7 @@ void PuzzleProgress::refresh() {
         panels_->setShown(shown_);
     }
     const auto& t = tilemod;
-    std::vector<std::string> left(8), right(10);
+    std::vector<std::string> left(8), right(11);
     if (fig.shown) {
         left[0] = tk::tr("Moves");
         left[1] = progress::movesText(fig.moves);
@@ -277,10 +298,15 @@ void PuzzleProgress::refresh() {
         left[3] = progress::timeText(fig.seconds);
         left[4] = tk::tr("Pieces home");
         left[5] = std::to_string(fig.home) + "/" + std::to_string(fig.total);
-        const bool offered = t.GameType == 'D' || t.GridSize <= 4;
-        if (offered && fig.result.empty()) {
+        if (fig.result.empty() && !fig.unsolvable) {
             left[6] = t.GameType == 'D' ? tk::tr("Fewest drops left") : tk::tr("Fewest moves left");
-            left[7] = fig.fewest ? progress::movesText(*fig.fewest) : Pending;
+            left[7] = fig.fewest ? progress::movesText(*fig.fewest)
+                      // TRANSLATORS: where no exact figure of the fewest moves left can be had,
+                      // a proven bound, %1 its moves ("1 234"). It must not read as the exact
+                      // figure, and "at least 1 234" must fit the panel.
+                      : fig.fewestAtLeast ? tk::fill(tk::tr("at least %1"),
+                                                     {progress::movesText(*fig.fewestAtLeast)})
+                                          : Pending;
         }
         // TRANSLATORS: the record of this size, %1 its side: "Best 6×6".
         right[0] = tk::fill(tk::tr("Best %1×%1"), {std::to_string(t.GridSize)});
@@ -299,6 +325,9 @@ void PuzzleProgress::refresh() {
                 right[3] = tk::tr("Loaded: no record");
         }
         if (fig.searching) right[4] = tk::tr("Searching…");
+        // TRANSLATORS: a sliding board whose pieces no moves can bring home (only an edited save
+        // holds one); shown on two lines of the right-hand margin.
+        if (fig.unsolvable) right[10] = tk::tr("This board cannot be solved");
         for (size_t i = 0; i < fig.result.size() && i + 5 < right.size(); ++i)
             right[i + 5] = fig.result[i];
     }
