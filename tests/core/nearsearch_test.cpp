@@ -1,0 +1,150 @@
+#include "core/nearsearch.h"
+
+#include "core/patterns5.h"
+#include "support/published24.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <random>
+
+namespace {
+
+using solver::Homes;
+
+const std::vector<uint8_t>& tables() {
+    static const std::vector<uint8_t> bytes = [] {
+        std::ifstream in(ZOLTA_TABLES5, std::ios::binary);
+        return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+    }();
+    return bytes;
+}
+
+Homes solvedBoard() {
+    Homes h(25);
+    for (int p = 0; p < 25; ++p) h[size_t(p)] = int16_t(p);
+    return h;
+}
+
+int blankAt(const Homes& h) { return int(std::find(h.begin(), h.end(), int16_t(24)) - h.begin()); }
+
+// Plays the clicks as the board would take them; false at the first click not next to the blank.
+bool play(Homes& h, const std::vector<int16_t>& clicks) {
+    for (const int16_t q : clicks) {
+        const int b = blankAt(h);
+        if (q < 0 || q >= 25 || std::abs(b / 5 - q / 5) + std::abs(b % 5 - q % 5) != 1)
+            return false;
+        std::swap(h[size_t(b)], h[size_t(q)]);
+    }
+    return true;
+}
+
+Homes walk(int steps, std::mt19937& rng) {
+    Homes h = solvedBoard();
+    for (int i = 0; i < steps; ++i) {
+        const int b = blankAt(h);
+        const int q[4] = {b % 5 > 0 ? b - 1 : -1, b % 5 < 4 ? b + 1 : -1, b >= 5 ? b - 5 : -1,
+                          b < 20 ? b + 5 : -1};
+        const int to = q[rng() % 4];
+        if (to >= 0) std::swap(h[size_t(b)], h[size_t(to)]);
+    }
+    return h;
+}
+
+TEST(NearSearch5, TablesAreWhole) {
+    ASSERT_EQ(tables().size(), patterns5::allBytes());
+    // Every placement of every group can be brought home.
+    EXPECT_EQ(std::count(tables().begin(), tables().end(), uint8_t(0xFF)), 0);
+}
+
+TEST(NearSearch5, BoundNeverExceedsTheFewestMoves) {
+    const auto boards = testing_support::published24(ZOLTA_FIXTURES);
+    ASSERT_EQ(boards.size(), 50u);
+    for (const auto& b : boards) {
+        const auto bound = solver::bound5(b.homes, tables());
+        ASSERT_TRUE(bound);
+        EXPECT_LE(*bound, b.fewest);
+        EXPECT_GE(*bound, b.fewest * 7 / 10) << "a bound this weak points at a broken table";
+    }
+    // Near solved, where the fewest moves are at most the walk's length.
+    std::mt19937 rng(5);
+    for (int steps : {0, 1, 2, 5, 12, 30}) {
+        const Homes h = walk(steps, rng);
+        EXPECT_LE(*solver::bound5(h, tables()), steps);
+    }
+    EXPECT_EQ(solver::bound5(solvedBoard(), tables()), 0);
+}
+
+TEST(NearSearch5, WithoutTablesOrASolvableBoardThereIsNothing) {
+    Homes odd = solvedBoard();
+    std::swap(odd[0], odd[1]);
+    const std::vector<uint8_t> shorter(tables().begin(), tables().end() - 1);
+    solver::Limits limits;
+    const Homes board = testing_support::published24(ZOLTA_FIXTURES)[0].homes;
+    for (const solver::Tables5 t : {solver::Tables5{}, solver::Tables5(shorter)}) {
+        EXPECT_FALSE(solver::bound5(board, t));
+        EXPECT_FALSE(solver::nearSearch5(board, t, limits, 1));
+    }
+    EXPECT_FALSE(solver::bound5(odd, tables()));
+    EXPECT_FALSE(solver::nearSearch5(odd, tables(), limits, 2));
+    EXPECT_FALSE(solver::nearSearch5(Homes(24, 0), tables(), limits, 1));
+}
+
+// Each solution the search hands out solves the board and is shorter than the one before; with a
+// budget of a fifth of a second or so they come near the fewest moves.
+TEST(NearSearch5, SolutionsSolveAndComeNearTheShortest) {
+    const auto boards = testing_support::published24(ZOLTA_FIXTURES);
+    double ratios = 0;
+    const int count = 6;
+    for (int i = 0; i < count; ++i) {
+        const auto& b = boards[size_t(i * 8)];
+        solver::Limits limits;
+        limits.nodes = 3'000'000;
+        std::vector<size_t> lengths;
+        const auto best = solver::nearSearch5(b.homes, tables(), limits, 1,
+                                              [&](const std::vector<int16_t>& path) {
+                                                  Homes h = b.homes;
+                                                  EXPECT_TRUE(play(h, path));
+                                                  EXPECT_EQ(h, solvedBoard());
+                                                  lengths.push_back(path.size());
+                                              });
+        ASSERT_TRUE(best);
+        ASSERT_FALSE(lengths.empty());
+        EXPECT_EQ(best->size(), lengths.back());
+        EXPECT_TRUE(std::is_sorted(lengths.rbegin(), lengths.rend()));
+        EXPECT_EQ(std::adjacent_find(lengths.begin(), lengths.end()), lengths.end());
+        EXPECT_GE(int(best->size()), b.fewest);
+        ratios += double(best->size()) / b.fewest;
+    }
+    EXPECT_LE(ratios / count, 1.25);
+}
+
+// Near solved the search proves its answer shortest and ends by itself; nothing is handed out
+// that does not beat what the caller already has.
+TEST(NearSearch5, EndsOnceTheBestIsProvenAndBeatsWhatIsKnown) {
+    std::mt19937 rng(31);
+    for (int steps : {1, 4, 9, 16, 24}) {
+        const Homes h = walk(steps, rng);
+        solver::Limits limits;
+        const auto best = solver::nearSearch5(h, tables(), limits, 2);
+        ASSERT_TRUE(best);
+        Homes played = h;
+        EXPECT_TRUE(play(played, *best));
+        EXPECT_EQ(played, solvedBoard());
+        EXPECT_LE(int(best->size()), steps);
+        EXPECT_GE(int(best->size()), *solver::bound5(h, tables()));
+        // Beating the shortest is impossible, so nothing comes.
+        solver::Limits again;
+        int told = 0;
+        EXPECT_FALSE(solver::nearSearch5(
+            h, tables(), again, 1, [&](const std::vector<int16_t>&) { ++told; },
+            int(best->size())));
+        EXPECT_EQ(told, 0);
+    }
+    solver::Limits limits;
+    EXPECT_EQ(solver::nearSearch5(solvedBoard(), tables(), limits, 1), std::vector<int16_t>{});
+}
+
+} // namespace
