@@ -2,6 +2,7 @@
 
 #include "core/patterns.h"
 #include "core/patterns5.h"
+#include "core/tablefile.h"
 
 #include <algorithm>
 #include <array>
@@ -231,6 +232,13 @@ bool isSolved(const Homes& homes) {
 }
 
 } // namespace
+
+Tables5 gameTables5() {
+    const tablefile::File* file = tablefile::game();
+    const size_t bytes = patterns5::allBytes();
+    const uint8_t* table = file ? file->table(patterns5::tableName(), bytes) : nullptr;
+    return table ? Tables5(table, bytes) : Tables5{};
+}
 
 std::optional<int> bound5(const Homes& homes, Tables5 tables) {
     const auto l = Layout::of(tables);

@@ -18,6 +18,10 @@ namespace solver {
 // is taken as no tables at all.
 using Tables5 = std::span<const uint8_t>;
 
+// The game's own, from its data file (tablefile::game(), which the first call opens and
+// verifies); empty when the file cannot give them.
+Tables5 gameTables5();
+
 // No solution of a 5 x 5 board is shorter than this: the larger of the tables' sums for
 // the board and for its mirror image across the main diagonal. Nothing without the tables or when
 // the board cannot be solved.

@@ -3,6 +3,7 @@
 #include "core/patterns.h"
 
 #include <bit>
+#include <thread>
 
 namespace patterns5 {
 
@@ -101,6 +102,23 @@ std::vector<uint8_t> build(size_t group) {
         next.clear();
     }
     return table;
+}
+
+std::vector<uint8_t> buildAll() {
+    std::vector<std::vector<uint8_t>> tables(partition().size());
+    std::vector<std::thread> threads;
+    for (size_t g = 0; g < tables.size(); ++g)
+        threads.emplace_back([&tables, g] { tables[g] = build(g); });
+    for (auto& t : threads) t.join();
+    std::vector<uint8_t> all;
+    all.reserve(allBytes());
+    for (const auto& t : tables) all.insert(all.end(), t.begin(), t.end());
+    return all;
+}
+
+std::string tableName() {
+    // Another partition is another table, under another name.
+    return "5x5:5-5-5-5-4 a";
 }
 
 } // namespace patterns5

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace patterns5 {
@@ -23,5 +24,10 @@ size_t allBytes();
 
 // The table of one group, a byte a rank (patterns::rank of its pieces' cells out of 25).
 std::vector<uint8_t> build(size_t group);
+
+// The five tables one after the other, made side by side on threads (a few seconds), and their
+// name in the data file.
+std::vector<uint8_t> buildAll();
+std::string tableName();
 
 } // namespace patterns5

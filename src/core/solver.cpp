@@ -1,6 +1,7 @@
 #include "core/solver.h"
 
 #include "core/patterns.h"
+#include "core/tablefile.h"
 
 #include <algorithm>
 #include <atomic>
@@ -9,10 +10,6 @@
 #include <thread>
 
 #include <sched.h>
-
-// The 4 x 4 tables as the build made them (patterns::build for each group of the partition).
-extern "C" const uint8_t zolta_solver_tables[];
-extern "C" const uint8_t zolta_solver_tables_end[];
 
 namespace solver {
 
@@ -41,13 +38,14 @@ using patterns::rank;
 
 struct Pattern {
     std::vector<uint8_t> tiles;
-    std::vector<uint8_t> made;      // a table made here; empty for one the program holds
+    std::vector<uint8_t> made;      // a table made here; empty for one of the data file
     const uint8_t* table = nullptr; // whichever it is
     int at(uint32_t r) const { return table[r]; }
 };
 
 struct Tables {
     int n = 0;
+    bool ready = false; // false when the data file could not give the 4 x 4 tables
     std::vector<Pattern> groups;
     std::array<int8_t, 16> groupOf{}; // by home; -1 for the blank
     std::array<uint8_t, 16> slotOf{}; // by home: its place in its group's list
@@ -59,18 +57,17 @@ Tables makeTables(int n) {
     Tables t;
     t.n = n;
     t.groupOf.fill(-1);
-    // The 4 x 4 tables take seconds to make, so the build makes them into the program; the small
+    // The 4 x 4 tables take seconds to make, so the build makes them into the data file; the small
     // ones are made here in a moment.
-    const auto* embedded = zolta_solver_tables;
-    const bool useEmbedded =
-        n == 4 && size_t(zolta_solver_tables_end - zolta_solver_tables) == patterns::allBytes(4);
+    const tablefile::File* file = n == 4 ? tablefile::game() : nullptr;
+    t.ready = true;
     for (const auto& tiles : patterns::partition(n)) {
         Pattern g;
         g.tiles = tiles;
-        if (useEmbedded) {
+        if (n == 4) {
             const size_t bytes = patterns::tableBytes(int(tiles.size()), n * n);
-            g.table = embedded;
-            embedded += bytes;
+            g.table = file ? file->table(patterns::tableName(tiles, n), bytes) : nullptr;
+            t.ready = t.ready && g.table;
         } else {
             g.made = patterns::build(tiles, n);
             g.table = g.made.data();
@@ -335,6 +332,7 @@ std::optional<std::vector<int16_t>> shortest(const Homes& homes, int n, uint64_t
     case 2: return Search<2>(homes, limits).run(budget);
     case 3: return Search<3>(homes, limits).run(budget);
     default:
+        if (!tables(4).ready) return std::nullopt;
         // Searches this deep take a good part of a second alone.
         if (budget == std::numeric_limits<uint64_t>::max()) {
             if (threads == 0) threads = usableThreads();
@@ -471,6 +469,8 @@ private:
 
 } // namespace
 
+bool exact(int n) { return n >= 2 && n <= 4 && tables(n).ready; }
+
 bool solvable(const Homes& homes, int n) {
     const int cells = n * n;
     if (int(homes.size()) < cells) return false;
@@ -520,6 +520,7 @@ std::optional<std::vector<int16_t>> shortestPath(const Homes& homes, int n, Limi
 std::optional<std::vector<int16_t>> nearPath(const Homes& homes, int n, Limits* limits, int lower) {
     const auto board = playable(homes, n);
     if (!board || n != 4) return shortestPath(homes, n, limits);
+    if (!tables(4).ready) return std::nullopt;
     Search<4, 5, 6> search(*board, limits);
     return search.passes(6 * std::max(lower, search.bound()));
 }
@@ -537,8 +538,10 @@ std::optional<std::vector<int16_t>> solveSliding(const Homes& homes, int n) {
     const auto board = playable(homes, n);
     if (!board) return std::nullopt;
     if (isSolved(*board, n)) return std::vector<int16_t>{};
-    if (n <= 4) return shortest(*board, n, std::numeric_limits<uint64_t>::max());
-    return Reducer(*board, n).run();
+    if (n <= 4)
+        if (auto path = shortest(*board, n, std::numeric_limits<uint64_t>::max())) return path;
+    // Without the 4 x 4 tables the staged plan is all there is.
+    return Reducer(*board, n).run(n == 4);
 }
 
 bool Planner::atStep(const Homes& homes, int n) const {

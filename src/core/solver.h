@@ -20,9 +20,13 @@ using Homes = std::vector<int16_t>;
 // written by hand may not).
 bool solvable(const Homes& homes, int n);
 
+// Whether shortest solutions can be had on an n x n board: up to 3 x 3 always, on 4 x 4 when the
+// data file gave its tables (the first call for 4 x 4 reads it).
+bool exact(int n);
+
 // Cells to click, in order, that solve the board; nothing when it cannot be solved. Up to 4 x 4
-// the solution is a shortest one; larger boards are brought down to a 4 x 4 corner one piece at
-// a time, and that corner is then solved shortest.
+// the solution is a shortest one (but for the staged plan on 4 x 4 without exact(4)); larger boards
+// are brought down to a 4 x 4 corner one piece at a time, and that corner is then solved shortest.
 std::optional<std::vector<int16_t>> solveSliding(const Homes& homes, int n);
 
 // What a search may spend: it gives up soon after `cancel` is set or once its threads have

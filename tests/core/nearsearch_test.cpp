@@ -6,21 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <random>
 
 namespace {
 
 using solver::Homes;
 
-const std::vector<uint8_t>& tables() {
-    static const std::vector<uint8_t> bytes = [] {
-        std::ifstream in(ZOLTA_TABLES5, std::ios::binary);
-        return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-    }();
-    return bytes;
-}
+// From the data file beside the test program, as the game has them.
+solver::Tables5 tables() { return solver::gameTables5(); }
 
 Homes solvedBoard() {
     Homes h(25);
@@ -80,10 +73,10 @@ TEST(NearSearch5, BoundNeverExceedsTheFewestMoves) {
 TEST(NearSearch5, WithoutTablesOrASolvableBoardThereIsNothing) {
     Homes odd = solvedBoard();
     std::swap(odd[0], odd[1]);
-    const std::vector<uint8_t> shorter(tables().begin(), tables().end() - 1);
+    const auto shorter = tables().first(tables().size() - 1);
     solver::Limits limits;
     const Homes board = testing_support::published24(ZOLTA_FIXTURES)[0].homes;
-    for (const solver::Tables5 t : {solver::Tables5{}, solver::Tables5(shorter)}) {
+    for (const solver::Tables5 t : {solver::Tables5{}, shorter}) {
         EXPECT_FALSE(solver::bound5(board, t));
         EXPECT_FALSE(solver::nearSearch5(board, t, limits, 1));
     }
