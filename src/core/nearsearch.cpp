@@ -10,6 +10,8 @@
 #include <mutex>
 #include <thread>
 
+#include <sched.h>
+
 namespace solver {
 
 namespace {
@@ -225,6 +227,12 @@ private:
     std::vector<int16_t> path_;
 };
 
+unsigned usableThreads() {
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return unsigned(std::max(1, CPU_COUNT(&set)));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
 bool isSolved(const Homes& homes) {
     for (int p = 0; p < cells; ++p)
         if (homes[size_t(p)] != p) return false;
@@ -258,9 +266,16 @@ nearSearch5(const Homes& homes, Tables5 tables, Limits& limits, unsigned threads
     shared.limits = &limits;
     shared.best = beat;
     shared.better = &better;
+    // With a solution to beat, the weights that would most likely come back longer are left out.
+    const int bound = Search(board, *l, shared).bound();
+    while (shared.nextWeight + 1 < std::size(weights) &&
+           int64_t(weights[shared.nextWeight].wh) * bound >
+               int64_t(weights[shared.nextWeight].wg) * beat)
+        ++shared.nextWeight;
+    if (threads == 0) threads = usableThreads();
     auto work = [&] { Search(board, *l, shared).run(); };
     std::vector<std::thread> pool;
-    for (unsigned t = 1; t < std::max(1u, threads); ++t) pool.emplace_back(work);
+    for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work);
     work();
     for (auto& t : pool) t.join();
     if (shared.path.empty()) return std::nullopt;

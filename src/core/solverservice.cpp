@@ -27,7 +27,12 @@ struct Service::Job {
     // board it searches (the board in play, or one a few steps on).
     uint64_t line = 0;
     size_t target = 0;
-    int lower = 0;     // for the near search: what the shortest one had proved
+    int lower = 0; // for the near search: what the shortest one had proved
+    // The 5 x 5 near search: its best solution while H waits for the first step, and the
+    // length it must beat (the rest of the solution in use from its board).
+    bool five = false;
+    std::vector<int16_t> best;
+    int beat = std::numeric_limits<int>::max();
     bool done = false; // under the service's lock
     Limits limits;
     std::thread thread;
@@ -44,6 +49,7 @@ Service::~Service() {
         ++generation_;
         cancel(shortest_);
         cancel(near_);
+        cancel(near5_);
         for (auto& j : jobs_) j->limits.cancel = true;
         jobs.swap(jobs_);
     }
@@ -78,6 +84,7 @@ void Service::forgetPlan() {
     kind_ = StepKind::None;
     shortestFrom_ = std::numeric_limits<size_t>::max();
     ++line_;
+    settled5_ = false;
 }
 
 void Service::adopt(std::vector<int16_t> plan, StepKind kind) {
@@ -126,6 +133,27 @@ void Service::run(Job& job) {
     // The search yields to the game's own thread (and the threads it starts inherit this), so the
     // window answers at once however many processors the search keeps busy.
     setpriority(PRIO_PROCESS, id_t(gettid()), 10);
+    if (job.five) {
+        // The first call opens the data file and checks it, here in the background.
+        const Tables5 tables = options_.tables5 ? options_.tables5() : gameTables5();
+        nearSearch5(
+            job.board, tables, job.limits, options_.nearThreads,
+            [&](const std::vector<int16_t>& p) { offer5(job, p); }, job.beat);
+        std::function<void()> notify;
+        {
+            const std::lock_guard lock(m_);
+            // Proven shortest, or out of its budget: searching on would find nothing more.
+            if (!job.limits.cancel && near5_.get() == &job && at_ < plan_.size()) settled5_ = true;
+            if (!job.limits.cancel) notify = notify_;
+        }
+        if (notify) notify();
+        {
+            const std::lock_guard lock(m_);
+            job.done = true;
+        }
+        idle_.notify_all();
+        return;
+    }
     std::optional<std::vector<int16_t>> path;
     if (job.near)
         path = nearPath(job.board, job.n, &job.limits, job.lower);
@@ -206,6 +234,7 @@ void Service::setBoard(const Homes& homes, int n) {
     const bool spliced = shortestFrom_ != std::numeric_limits<size_t>::max();
     if (own && !ahead && !spliced && kind_ != StepKind::Shortest && n_ >= 2 && n_ <= 4 && !solved())
         startAhead();
+    followed5();
 }
 
 void Service::clear() { setBoard({}, 0); }
@@ -230,6 +259,7 @@ void Service::giveUp() {
     ++generation_;
     cancel(shortest_);
     cancel(near_);
+    cancel(near5_);
     shortestFailed_ = false;
 }
 
@@ -239,6 +269,10 @@ void Service::requestStep() {
     waiting_ = true;
     pressed_ = now();
     if (at_ < plan_.size()) return;
+    if (n_ == 5) {
+        if (!running(near5_)) startNear5(at_);
+        return;
+    }
     if (n_ <= 3) {
         // A moment's search: the step is there at once.
         auto path = shortestPath(board_, n_);
@@ -261,6 +295,7 @@ std::optional<Step> Service::poll() {
     const std::lock_guard lock(m_);
     if (!waiting_) return std::nullopt;
     if (at_ < plan_.size()) return take();
+    if (n_ == 5) return poll5();
     const bool shortestOn = running(shortest_);
     if (n_ <= 3 || (n_ > 4 && !shortestOn)) {
         waiting_ = false; // nothing more will come
@@ -281,6 +316,98 @@ std::optional<Step> Service::poll() {
         return take();
     }
     return std::nullopt;
+}
+
+// The board `target` steps into the solution in use (board_ at at_); nothing when it is not
+// reached from the board in play.
+static std::optional<Homes> boardAt(Homes board, int n, const std::vector<int16_t>& plan, size_t at,
+                                    size_t target) {
+    if (target < at || target > plan.size()) return std::nullopt;
+    for (size_t i = at; i < target; ++i) {
+        const auto blank = std::find(board.begin(), board.end(), int16_t(n * n - 1));
+        std::swap(*blank, board[size_t(plan[i])]);
+    }
+    return board;
+}
+
+void Service::startNear5(size_t target) {
+    const auto board = boardAt(board_, n_, plan_, at_, target);
+    if (!board) return;
+    std::erase_if(jobs_, [](const std::shared_ptr<Job>& j) {
+        if (!j->done) return false;
+        j->thread.join();
+        return true;
+    });
+    auto job = std::make_shared<Job>();
+    job->board = *board;
+    job->n = n_;
+    job->five = true;
+    job->target = target;
+    if (target < plan_.size()) job->beat = int(plan_.size() - target);
+    job->limits.nodes = options_.nearNodes;
+    job->thread = std::thread([this, j = job.get()] { run(*j); });
+    jobs_.push_back(job);
+    ++started_;
+    near5_ = job;
+}
+
+void Service::offer5(Job& job, const std::vector<int16_t>& path) {
+    std::function<void()> notify;
+    {
+        const std::lock_guard lock(m_);
+        if (job.limits.cancel || near5_.get() != &job) return;
+        if (at_ >= plan_.size()) {
+            // H waits for its first step: the best so far is taken at the deadline.
+            if (job.board == board_) job.best = path;
+            return;
+        }
+        // A board on the solution in use, not yet passed: the shorter way on goes from there.
+        const auto board = boardAt(board_, n_, plan_, at_, job.target);
+        if (!board || *board != job.board || job.target + path.size() >= plan_.size()) return;
+        plan_.resize(job.target);
+        plan_.insert(plan_.end(), path.begin(), path.end());
+        kind_ = StepKind::Near;
+        notify = notify_;
+    }
+    if (notify) notify();
+}
+
+std::optional<Step> Service::poll5() {
+    const auto t = now();
+    const bool on = running(near5_);
+    if (near5_ && !near5_->best.empty() && (t >= pressed_ + options_.nearAt || !on)) {
+        std::vector<int16_t> best = std::move(near5_->best);
+        near5_->best.clear();
+        adopt(std::move(best), StepKind::Near);
+        return take();
+    }
+    if (t >= pressed_ + options_.planAt || !on) {
+        // Without the tables (or, on a machine far too busy, without a solution in time).
+        cancel(near5_);
+        adopt(stagedPath(board_, n_), StepKind::Plan);
+        if (plan_.empty()) {
+            forgetPlan();
+            waiting_ = false;
+            return std::nullopt;
+        }
+        return take();
+    }
+    return std::nullopt;
+}
+
+void Service::followed5() {
+    if (n_ != 5 || at_ >= plan_.size() || kind_ != StepKind::Near || settled5_) {
+        cancel(near5_);
+        return;
+    }
+    // The search goes on while its board is still ahead; else a new one from further along.
+    if (running(near5_)) {
+        const auto board = boardAt(board_, n_, plan_, at_, near5_->target);
+        if (board && *board == near5_->board) return;
+    }
+    cancel(near5_);
+    const size_t left = plan_.size() - at_;
+    if (left > 2 * AheadSteps5) startNear5(at_ + AheadSteps5);
 }
 
 bool Service::waiting() const {

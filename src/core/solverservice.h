@@ -16,9 +16,14 @@
 //     on from a few steps further along it.
 //   - giveUp() on Escape, a command or a shortcut: stops the search and forgets a waiting H. A
 //     search given up never hands a step out later.
+// On 5 x 5, H's steps come from the near search over the 5 x 5 tables (nearSearch5): the first
+// step from the best solution it has at nearAt, or at once if it proves one shortest before;
+// then it carries on in the background from a board a few steps on, and a shorter solution from
+// there takes over. Without the tables H plays the staged plan.
 // The notify callback runs on a search thread: it must only post to the UI thread.
 #pragma once
 
+#include "core/nearsearch.h"
 #include "core/solver.h"
 
 #include <chrono>
@@ -55,6 +60,11 @@ public:
         // The background search's bound, about a minute of one processor.
         uint64_t shortestNodes = 600'000'000;
         unsigned threads = 0; // for the shortest search; 0: every usable processor
+        // The 5 x 5 tables; the game's own (gameTables5) when empty.
+        std::function<Tables5()> tables5;
+        unsigned nearThreads = 0; // for the 5 x 5 near search; 0: every usable processor
+        // The 5 x 5 near search's bound, some minutes of one processor.
+        uint64_t nearNodes = 2'000'000'000;
     };
 
     Service();
@@ -102,6 +112,11 @@ private:
     void startShortestIfNeeded();
     void forgetPlan();
     std::optional<Step> take();
+    // H on 5 x 5.
+    void startNear5(size_t target);
+    void offer5(Job& job, const std::vector<int16_t>& path);
+    std::optional<Step> poll5();
+    void followed5();
     std::chrono::steady_clock::time_point now() const;
 
     Options options_;
@@ -119,7 +134,10 @@ private:
     size_t shortestFrom_ = SIZE_MAX;
     uint64_t line_ = 0; // moves on whenever the solution in use is replaced or dropped
     static constexpr size_t AheadSteps = 8;
+    static constexpr size_t AheadSteps5 = 12;
     std::shared_ptr<Job> shortest_, near_;
+    std::shared_ptr<Job> near5_;  // of the step `target` of the solution in use, or of board_
+    bool settled5_ = false;       // a near search of the solution in use ended by itself
     bool shortestFailed_ = false; // the search of board_ ended without an answer
     bool waiting_ = false;
     std::chrono::steady_clock::time_point pressed_{};

@@ -1,12 +1,14 @@
 #include "core/nearsearch.h"
 
 #include "core/patterns5.h"
+#include "core/solverservice.h"
 #include "support/published24.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <random>
+#include <thread>
 
 namespace {
 
@@ -138,6 +140,79 @@ TEST(NearSearch5, EndsOnceTheBestIsProvenAndBeatsWhatIsKnown) {
     }
     solver::Limits limits;
     EXPECT_EQ(solver::nearSearch5(solvedBoard(), tables(), limits, 1), std::vector<int16_t>{});
+}
+
+// H on 5 x 5 through the solver service, as the game plays it: the first step waits for the
+// deadline while the search improves its solution, then every step follows it (or a shorter one
+// spliced on from a board further along), down to the solved board.
+struct Played {
+    std::vector<solver::StepKind> kinds;
+    size_t moves = 0;
+    bool solved = false;
+};
+
+Played playH(const Homes& start, solver::Service::Options o, std::chrono::milliseconds pause) {
+    using Clock = std::chrono::steady_clock;
+    auto now = Clock::time_point{} + std::chrono::hours(1);
+    o.clock = [&now] { return now; };
+    solver::Service s(o);
+    Homes h = start;
+    s.setBoard(h, 5);
+    Played played;
+    for (int i = 0; i < 1000 && h != solvedBoard(); ++i) {
+        s.requestStep();
+        std::optional<solver::Step> step = s.poll();
+        if (i == 0) {
+            // Nothing before the deadline while the search runs and has proven nothing; at the
+            // deadline the best solution found so far.
+            if (!step && s.waiting()) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                EXPECT_FALSE(s.poll());
+                now += o.nearAt;
+                while (!(step = s.poll()) && s.waiting()) std::this_thread::yield();
+            }
+        }
+        if (!step) break;
+        played.kinds.push_back(step->kind);
+        if (!play(h, {step->click})) return played;
+        ++played.moves;
+        s.setBoard(h, 5);
+        std::this_thread::sleep_for(pause);
+    }
+    played.solved = h == solvedBoard();
+    return played;
+}
+
+TEST(SolverService5, HPlaysANearShortestSolutionToTheEnd) {
+    const auto boards = testing_support::published24(ZOLTA_FIXTURES);
+    solver::Service::Options o;
+    o.nearThreads = 2;
+    double ratios = 0;
+    const size_t picked[] = {3, 24, 39};
+    for (const size_t i : picked) {
+        const Played p = playH(boards[i].homes, o, std::chrono::milliseconds(2));
+        ASSERT_TRUE(p.solved) << i;
+        EXPECT_TRUE(std::all_of(p.kinds.begin(), p.kinds.end(), [](solver::StepKind k) {
+            return k == solver::StepKind::Near;
+        })) << i;
+        EXPECT_GE(int(p.moves), boards[i].fewest);
+        ratios += double(p.moves) / boards[i].fewest;
+    }
+    EXPECT_LE(ratios / std::size(picked), 1.25);
+}
+
+TEST(SolverService5, WithoutTablesHPlaysTheStagedPlanAtOnce) {
+    const Homes board = testing_support::published24(ZOLTA_FIXTURES)[0].homes;
+    solver::Service::Options o;
+    const std::vector<uint8_t> damaged(10, 0);
+    for (const solver::Tables5 t : {solver::Tables5{}, solver::Tables5(damaged)}) {
+        o.tables5 = [t] { return t; };
+        const Played p = playH(board, o, std::chrono::milliseconds(0));
+        ASSERT_TRUE(p.solved);
+        ASSERT_FALSE(p.kinds.empty());
+        EXPECT_EQ(p.kinds.front(), solver::StepKind::Plan);
+        EXPECT_EQ(p.moves, solver::stagedPath(board, 5).size());
+    }
 }
 
 } // namespace
