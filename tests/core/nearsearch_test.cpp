@@ -149,6 +149,7 @@ struct Played {
     std::vector<solver::StepKind> kinds;
     size_t moves = 0;
     bool solved = false;
+    bool early = false; // the first step came before the deadline
 };
 
 Played playH(const Homes& start, solver::Service::Options o, std::chrono::milliseconds pause) {
@@ -167,9 +168,13 @@ Played playH(const Homes& start, solver::Service::Options o, std::chrono::millis
             // deadline the best solution found so far.
             if (!step && s.waiting()) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(300));
-                EXPECT_FALSE(s.poll());
+                step = s.poll();
+                played.early = step.has_value();
                 now += o.nearAt;
-                while (!(step = s.poll()) && s.waiting()) std::this_thread::yield();
+                while (!step && s.waiting()) {
+                    std::this_thread::yield();
+                    step = s.poll();
+                }
             }
         }
         if (!step) break;
@@ -192,6 +197,7 @@ TEST(SolverService5, HPlaysANearShortestSolutionToTheEnd) {
     for (const size_t i : picked) {
         const Played p = playH(boards[i].homes, o, std::chrono::milliseconds(2));
         ASSERT_TRUE(p.solved) << i;
+        EXPECT_FALSE(p.early) << i;
         EXPECT_TRUE(std::all_of(p.kinds.begin(), p.kinds.end(), [](solver::StepKind k) {
             return k == solver::StepKind::Near;
         })) << i;
