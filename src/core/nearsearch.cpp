@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <mutex>
 #include <thread>
 
@@ -253,6 +255,13 @@ std::optional<int> bound5(const Homes& homes, Tables5 tables) {
     if (!l || int(homes.size()) < cells || !solvable(homes, n)) return std::nullopt;
     Shared shared;
     return Search(homes, *l, shared).bound();
+}
+
+std::optional<int> gameBound5(const Homes& homes) {
+    static const std::shared_future<Tables5> tables =
+        std::async(std::launch::async, gameTables5).share();
+    if (tables.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return std::nullopt;
+    return bound5(homes, tables.get());
 }
 
 std::optional<std::vector<int16_t>>

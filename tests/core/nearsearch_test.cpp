@@ -70,6 +70,13 @@ TEST(NearSearch5, BoundNeverExceedsTheFewestMoves) {
         EXPECT_LE(*solver::bound5(h, tables()), steps);
     }
     EXPECT_EQ(solver::bound5(solvedBoard(), tables()), 0);
+
+    // The panels' bound is the same once the file is ready, which it becomes without waiting.
+    const Homes board = boards[7].homes;
+    std::optional<int> panels;
+    for (int i = 0; i < 2000 && !(panels = solver::gameBound5(board)); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(panels, solver::bound5(board, tables()));
 }
 
 TEST(NearSearch5, WithoutTablesOrASolvableBoardThereIsNothing) {
