@@ -8,6 +8,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <mutex>
 #include <thread>
@@ -257,11 +258,16 @@ std::optional<int> bound5(const Homes& homes, Tables5 tables) {
     return Search(homes, *l, shared).bound();
 }
 
-std::optional<int> gameBound5(const Homes& homes) {
-    static const std::shared_future<Tables5> tables =
-        std::async(std::launch::async, gameTables5).share();
-    if (tables.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return std::nullopt;
-    return bound5(homes, tables.get());
+std::optional<int> gameBound5(const Homes& homes, const std::function<void()>& ready) {
+    static std::atomic<bool> opened{false};
+    static Tables5 tables;
+    static const std::future<void> opening = std::async(std::launch::async, [ready] {
+        tables = gameTables5();
+        opened = true;
+        if (ready) ready();
+    });
+    if (!opened) return std::nullopt;
+    return bound5(homes, tables);
 }
 
 std::optional<std::vector<int16_t>>

@@ -29,8 +29,9 @@ std::optional<int> bound5(const Homes& homes, Tables5 tables);
 
 // bound5 from the game's tables, for whoever must not wait for the data file to be opened and
 // checked (the panels, on the game's thread): the first call starts that on a thread of its own,
-// and until it is done, or without the file, there is nothing.
-std::optional<int> gameBound5(const Homes& homes);
+// which calls `ready` (that first call's) once it is done; until then, or without the file, there
+// is nothing.
+std::optional<int> gameBound5(const Homes& homes, const std::function<void()>& ready = {});
 
 // Weighted IDA* on `threads` threads (0: every processor this thread may use), each taking the next
 // of a falling list of weights once it has found a solution at its own (a solution at weight w is

@@ -145,10 +145,21 @@ public:
     // the boards `splitAt` moves on are handed out in the order the search alone takes them, and
     // the solution kept is the one from the earliest of them, so it is the one the search alone
     // would find.
-    std::optional<std::vector<int16_t>> runShared(int fromBound, unsigned threads) {
+    // What is known of the board cuts the passes short: none below `known.lower`, and none at
+    // or above the length of `known.upper`'s solution, which is then a shortest one.
+    std::optional<std::vector<int16_t>> runShared(int fromBound, unsigned threads,
+                                                  const Known& known = {}) {
         constexpr int splitAt = 10;
         budget_ = std::numeric_limits<uint64_t>::max();
-        for (bound_ = wh * std::max(sum_, mirrorSum_);; bound_ = next_) {
+        const int upper =
+            known.upper.empty() ? std::numeric_limits<int>::max() : int(known.upper.size());
+        for (bound_ = std::max(wh * std::max(sum_, mirrorSum_), known.lower);; bound_ = next_) {
+            // A length has the parity of upper's: none shorter than upper - 1, none shorter
+            // than upper.
+            if (bound_ >= upper - 1) {
+                proved(upper);
+                return known.upper;
+            }
             next_ = std::numeric_limits<int>::max();
             if (bound_ < fromBound || threads < 2) {
                 if (dfs(0, -1)) return path_;
@@ -327,7 +338,8 @@ private:
 };
 
 std::optional<std::vector<int16_t>> shortest(const Homes& homes, int n, uint64_t budget,
-                                             Limits* limits = nullptr, unsigned threads = 0) {
+                                             Limits* limits = nullptr, unsigned threads = 0,
+                                             const Known& known = {}) {
     switch (n) {
     case 2: return Search<2>(homes, limits).run(budget);
     case 3: return Search<3>(homes, limits).run(budget);
@@ -336,7 +348,7 @@ std::optional<std::vector<int16_t>> shortest(const Homes& homes, int n, uint64_t
         // Searches this deep take a good part of a second alone.
         if (budget == std::numeric_limits<uint64_t>::max()) {
             if (threads == 0) threads = usableThreads();
-            return Search<4>(homes, limits).runShared(44, std::clamp(threads, 1u, 64u));
+            return Search<4>(homes, limits).runShared(44, std::clamp(threads, 1u, 64u), known);
         }
         return Search<4>(homes, limits).run(budget);
     }
@@ -471,6 +483,39 @@ private:
 
 bool exact(int n) { return n >= 2 && n <= 4 && tables(n).ready; }
 
+int lowerBound(const Homes& homes, int n) {
+    const int cells = n * n;
+    if (n < 2 || int(homes.size()) < cells) return 0;
+    int bound = 0;
+    for (int p = 0; p < cells; ++p) {
+        const int h = homes[size_t(p)];
+        if (h != cells - 1) bound += std::abs(h / n - p / n) + std::abs(h % n - p % n);
+    }
+    // In each row (and column), the pieces that belong to it but lie out of order there: all but
+    // the longest run in order must leave the line and come back, two moves more each.
+    std::vector<int> goals, run;
+    for (int line = 0; line < n; ++line)
+        for (const bool rows : {true, false}) {
+            goals.clear();
+            for (int i = 0; i < n; ++i) {
+                const int p = rows ? line * n + i : i * n + line;
+                const int h = homes[size_t(p)];
+                if (h == cells - 1) continue;
+                if (rows ? h / n == line : h % n == line) goals.push_back(rows ? h % n : h / n);
+            }
+            run.clear();
+            for (const int g : goals) {
+                const auto at = std::lower_bound(run.begin(), run.end(), g);
+                if (at == run.end())
+                    run.push_back(g);
+                else
+                    *at = g;
+            }
+            bound += 2 * int(goals.size() - run.size());
+        }
+    return bound;
+}
+
 bool solvable(const Homes& homes, int n) {
     const int cells = n * n;
     if (int(homes.size()) < cells) return false;
@@ -503,11 +548,22 @@ std::optional<Homes> playable(const Homes& homes, int n) {
 
 } // namespace
 
+int patternBound(const Homes& homes, int n) {
+    const auto board = playable(homes, n);
+    if (!board) return 0;
+    switch (n) {
+    case 2: return Search<2>(*board).bound();
+    case 3: return Search<3>(*board).bound();
+    case 4: return tables(4).ready ? Search<4>(*board).bound() : lowerBound(*board, n);
+    default: return lowerBound(*board, n);
+    }
+}
+
 std::optional<std::vector<int16_t>> shortestPath(const Homes& homes, int n, Limits* limits,
-                                                 unsigned threads) {
+                                                 unsigned threads, const Known& known) {
     const auto board = playable(homes, n);
     if (!board || n > 4) return std::nullopt;
-    return shortest(*board, n, std::numeric_limits<uint64_t>::max(), limits, threads);
+    return shortest(*board, n, std::numeric_limits<uint64_t>::max(), limits, threads, known);
 }
 
 // IDA* that cuts boards off by f = 5 * moves made + 6 * bound, that is moves + 1.2 * bound. Let C

@@ -1,6 +1,7 @@
 #include "window/progress.h"
 
 #include "commands/solving.h"
+#include "core/nearsearch.h"
 #include "core/solver.h"
 #include "core/tilemod.h"
 #include "toolkit/platform/files.h"
@@ -8,6 +9,7 @@
 #include "toolkit/widgets/controls.h"
 #include "window/tlmain.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -58,6 +60,11 @@ struct PuzzleProgress::Panels {
             right.push_back(
                 make(f, "lblprogress_r", i, RightX, RightW, y, figure ? Figure : Heading));
         }
+        // Where the searching mark and a result would stand, two lines for a board that cannot
+        // be solved.
+        right.push_back(make(f, "lblprogress_r", 10, RightX, RightW, PanelTop + 84, Heading));
+        right.back()->move(float(RightX), float(PanelTop + 84), float(RightW), 40);
+        right.back()->wrap = true;
     }
 
     static std::unique_ptr<tk::Label> make(tlmain& f, const std::string& name, int i, int x, int w,
@@ -92,6 +99,7 @@ PuzzleProgress::PuzzleProgress(tlmain& f) : f_(f) {
 PuzzleProgress::~PuzzleProgress() {
     // The searches asked for here end with the window, not with the program after it.
     solving::giveUp();
+    solving::service().clear();
     solving::service().wait();
 }
 
@@ -250,6 +258,20 @@ ProgressFigures PuzzleProgress::figures() {
     fig.total = t.TileCount;
     fig.helped = tally_.helped();
     fig.fewest = fewestNow(fig.searching);
+    if (!fig.fewest && t.PuzzleOn && t.GameType == 'S' && t.Board.size() > size_t(t.TileCount)) {
+        const auto board = homesOfBoard();
+        const int n = t.GridSize;
+        if (!solver::solvable(board, n))
+            fig.unsolvable = true;
+        else if (n != ServiceGrid || !solving::service().searching()) {
+            fig.fewestAtLeast = solver::lowerBound(board, n);
+            // The 5 x 5 tables say more once they are at hand (they never are waited for here).
+            if (n == 5)
+                if (const auto tables =
+                        solver::gameBound5(board, [] { tk::postToUi(solving::learnt); }))
+                    fig.fewestAtLeast = std::max(*fig.fewestAtLeast, *tables);
+        }
+    }
     if (fig.shown) fig.best = best();
     fig.result = result_;
     return fig;
@@ -287,7 +309,7 @@ void PuzzleProgress::refresh() {
         panels_->setShown(shown_);
     }
     const auto& t = tilemod;
-    std::vector<std::string> left(8), right(10);
+    std::vector<std::string> left(8), right(11);
     if (fig.shown) {
         left[0] = "Moves";
         left[1] = progress::movesText(fig.moves);
@@ -295,16 +317,18 @@ void PuzzleProgress::refresh() {
         left[3] = progress::timeText(fig.seconds);
         left[4] = "Pieces home";
         left[5] = std::to_string(fig.home) + "/" + std::to_string(fig.total);
-        const bool offered = t.GameType == 'D' || t.GridSize <= 4;
-        if (offered && fig.result.empty()) {
+        if (fig.result.empty() && !fig.unsolvable) {
             left[6] = t.GameType == 'D' ? "Fewest drops left" : "Fewest moves left";
-            left[7] = fig.fewest ? progress::movesText(*fig.fewest) : Pending;
+            left[7] = fig.fewest          ? progress::movesText(*fig.fewest)
+                      : fig.fewestAtLeast ? progress::atLeastText(*fig.fewestAtLeast)
+                                          : Pending;
         }
         right[0] = "Best " + std::to_string(t.GridSize) + "\u00d7" + std::to_string(t.GridSize);
         right[1] = fig.best ? progress::movesText(fig.best->moves) + " moves" : "\u2013";
         right[2] = fig.best ? progress::timeText(fig.best->seconds) : "";
         if (fig.helped) right[3] = "Helped: no record";
         if (fig.searching) right[4] = "Searching\u2026";
+        if (fig.unsolvable) right[10] = "This board cannot be solved";
         for (size_t i = 0; i < fig.result.size() && i + 5 < right.size(); ++i)
             right[i + 5] = fig.result[i];
     }

@@ -26,6 +26,9 @@ struct ProgressFigures {
     int64_t seconds = 0;
     int home = 0, total = 0;
     std::optional<int> fewest;
+    // Where no exact figure can be had: no solution is shorter than this.
+    std::optional<int> fewestAtLeast;
+    bool unsolvable = false; // a sliding board whose parity cannot be solved
     bool searching = false;
     bool helped = false;
     std::optional<records::Best> best;
