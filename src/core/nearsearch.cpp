@@ -7,9 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <chrono>
 #include <functional>
-#include <future>
 #include <mutex>
 #include <thread>
 
@@ -242,10 +240,14 @@ bool isSolved(const Homes& homes) {
     return true;
 }
 
+// Whether the game's data file has been opened and checked, so that gameTables5 answers at once.
+std::atomic<bool> opened5{false};
+
 } // namespace
 
 Tables5 gameTables5() {
     const tablefile::File* file = tablefile::game();
+    opened5 = true;
     const size_t bytes = patterns5::allBytes();
     const uint8_t* table = file ? file->table(patterns5::tableName(), bytes) : nullptr;
     return table ? Tables5(table, bytes) : Tables5{};
@@ -258,16 +260,9 @@ std::optional<int> bound5(const Homes& homes, Tables5 tables) {
     return Search(homes, *l, shared).bound();
 }
 
-std::optional<int> gameBound5(const Homes& homes, const std::function<void()>& ready) {
-    static std::atomic<bool> opened{false};
-    static Tables5 tables;
-    static const std::future<void> opening = std::async(std::launch::async, [ready] {
-        tables = gameTables5();
-        opened = true;
-        if (ready) ready();
-    });
-    if (!opened) return std::nullopt;
-    return bound5(homes, tables);
+std::optional<int> gameBound5(const Homes& homes) {
+    if (!opened5) return std::nullopt;
+    return bound5(homes, gameTables5());
 }
 
 std::optional<std::vector<int16_t>>

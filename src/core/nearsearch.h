@@ -27,11 +27,9 @@ Tables5 gameTables5();
 // the board cannot be solved.
 std::optional<int> bound5(const Homes& homes, Tables5 tables);
 
-// bound5 from the game's tables, for whoever must not wait for the data file to be opened and
-// checked (the panels, on the game's thread): the first call starts that on a thread of its own,
-// which calls `ready` (that first call's) once it is done; until then, or without the file, there
-// is nothing.
-std::optional<int> gameBound5(const Homes& homes, const std::function<void()>& ready = {});
+// bound5 from the game's tables once a call of gameTables5 has opened them, for whoever must never
+// wait for the data file (the panels, on the game's thread); nothing before that or without them.
+std::optional<int> gameBound5(const Homes& homes);
 
 // Weighted IDA* on `threads` threads (0: every processor this thread may use), each taking the next
 // of a falling list of weights once it has found a solution at its own (a solution at weight w is

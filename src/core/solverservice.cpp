@@ -61,6 +61,7 @@ struct Service::Job {
     // The 5 x 5 near search: its best solution while H waits for the first step, and the length
     // it must beat (the rest of the solution in use from its board).
     bool five = false;
+    bool openOnly = false; // only opens the game's 5 x 5 tables
     std::vector<int16_t> best;
     int beat = std::numeric_limits<int>::max();
     bool done = false; // under the service's lock
@@ -201,14 +202,16 @@ void Service::run(Job& job) {
     if (job.five) {
         // The first call opens the data file and checks it, here in the background.
         const Tables5 tables = options_.tables5 ? options_.tables5() : gameTables5();
-        nearSearch5(
-            job.board, tables, job.limits, options_.nearThreads,
-            [&](const std::vector<int16_t>& p) { offer5(job, p); }, job.beat);
+        if (!job.openOnly)
+            nearSearch5(
+                job.board, tables, job.limits, options_.nearThreads,
+                [&](const std::vector<int16_t>& p) { offer5(job, p); }, job.beat);
         std::function<void()> notify;
         {
             const std::lock_guard lock(m_);
             // Proven shortest, or out of its bound: searching on would find nothing more.
-            if (!job.limits.cancel && near5_.get() == &job && at_ < plan_.size()) settled5_ = true;
+            if (!job.openOnly && !job.limits.cancel && near5_.get() == &job && at_ < plan_.size())
+                settled5_ = true;
             if (!job.limits.cancel) notify = notify_;
         }
         if (notify) notify();
@@ -325,6 +328,10 @@ void Service::setBoard(const Homes& homes, int n) {
         !solved())
         startAhead();
     followed5();
+    if (n_ == 5 && !opening5_ && !options_.tables5) {
+        opening5_ = true;
+        startNear5(at_, true);
+    }
 }
 
 void Service::clear() { setBoard({}, 0); }
@@ -417,7 +424,7 @@ std::optional<Step> Service::poll() {
 
 // ---- H on 5 x 5 ---------------------------------------------------------------------------
 
-void Service::startNear5(size_t target) {
+void Service::startNear5(size_t target, bool openOnly) {
     if (target < at_ || target > std::max(at_, plan_.size())) return;
     Homes board = board_;
     for (size_t i = at_; i < target; ++i) slide(board, n_, plan_[i]);
@@ -430,12 +437,13 @@ void Service::startNear5(size_t target) {
     job->board = std::move(board);
     job->n = n_;
     job->five = true;
+    job->openOnly = openOnly;
     if (target < plan_.size()) job->beat = int(plan_.size() - target);
     job->limits.nodes = options_.nearNodes;
     job->thread = std::thread([this, j = job.get()] { run(*j); });
     jobs_.push_back(job);
     ++started_;
-    near5_ = job;
+    if (!openOnly) near5_ = job;
 }
 
 void Service::offer5(Job& job, const std::vector<int16_t>& path) {

@@ -14,6 +14,8 @@
 //     to the UI thread, and at deadline() while waiting(). A step poll() returns is played as a
 //     key's move is; the setBoard of that move then keeps the solution, and the search for the
 //     shortest carries on from a few steps further along it.
+//   - On a 5 x 5 board the game's data file is opened and checked in the background (once), for
+//     gameBound5; notify tells when that is done.
 //   - giveUp() on Escape, a command or a shortcut: forgets a waiting H, which never hands a step
 //     out later. The search of the board in play goes on.
 // The notify callback runs on a search thread: it must only post to the UI thread.
@@ -132,7 +134,7 @@ private:
     // H.
     std::optional<Step> take();
     // H on 5 x 5.
-    void startNear5(size_t target);
+    void startNear5(size_t target, bool openOnly = false);
     void offer5(Job& job, const std::vector<int16_t>& path);
     std::optional<Step> poll5();
     void followed5();
@@ -174,6 +176,7 @@ private:
     // one of the solution in use ended by itself (proven, or out of its bound).
     std::shared_ptr<Job> near5_;
     bool settled5_ = false;
+    bool opening5_ = false; // the game's 5 x 5 tables have been sent for (for the panels' bound)
     bool shortestFailed_ = false; // the search of board_ ended without an answer
     bool wanted_ = false;         // search() asked for board_'s figure
     std::vector<std::shared_ptr<Job>> jobs_;

@@ -158,6 +158,8 @@ void PuzzleProgress::boardChanged() {
         solving::boardChanged();
         solving::service().search();
     }
+    // On a 5 x 5 the service opens the tables of the bound below (and tells when it has).
+    if (t.PuzzleOn && t.GameType == 'S' && t.GridSize == 5) solving::boardChanged();
     refresh();
 }
 
@@ -265,10 +267,9 @@ ProgressFigures PuzzleProgress::figures() {
             fig.unsolvable = true;
         else if (n != ServiceGrid || !solving::service().searching()) {
             fig.fewestAtLeast = solver::lowerBound(board, n);
-            // The 5 x 5 tables say more once they are at hand (they never are waited for here).
+            // The 5 x 5 tables say more once the service has opened them (never waited for here).
             if (n == 5)
-                if (const auto tables =
-                        solver::gameBound5(board, [] { tk::postToUi(solving::learnt); }))
+                if (const auto tables = solver::gameBound5(board))
                     fig.fewestAtLeast = std::max(*fig.fewestAtLeast, *tables);
         }
     }
