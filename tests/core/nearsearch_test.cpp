@@ -103,7 +103,7 @@ TEST(NearSearch5, SolutionsSolveAndComeNearTheShortest) {
     for (int i = 0; i < count; ++i) {
         const auto& b = boards[size_t(i * 8)];
         solver::Limits limits;
-        limits.nodes = 3'000'000;
+        limits.nodes = 2'000'000;
         std::vector<size_t> lengths;
         const auto best = solver::nearSearch5(b.homes, tables(), limits, 1,
                                               [&](const std::vector<int16_t>& path) {

@@ -399,6 +399,10 @@ TEST_F(Progress, FourByFourComesFromTheServiceAndLargerShowABound) {
                 tk::drive::wait(5);
             ASSERT_TRUE(tables);
             expected = std::max(expected, *tables);
+            // The panels hear of it from the service.
+            for (int w = 0;
+                 w < 100 && caption("lblprogress_l(7)") != progress::atLeastText(expected); ++w)
+                tk::drive::wait(5);
         }
         const auto bound = figures().fewestAtLeast;
         ASSERT_TRUE(bound) << n;
