@@ -84,15 +84,15 @@ const Figure figures[] = {
      "(none: share of boards)", "report", "share_pct", "%", "game_ms", "ms mean to the figure"},
     {"P8_Steps11x11", "P8 solve steps of an 11 × 11 scrambled by the game, mean step", "(none)",
      "≤ 100 ms", "game_ms", "ms", "first_ms", "ms the first step"},
+    {"P9_LongestStallWhileHSearches", "P9 longest event-loop stall while H searches a hard 4 × 4",
+     "(none)", "≤ 50 ms", "max_stall_ms", "ms", "step_ms", "ms until the step"},
+    {"P9_LongestStallWhileHSearches5x5", "P9 the same while H searches a 5 × 5", "(none)",
+     "≤ 50 ms", "max_stall_ms", "ms", "step_ms", "ms until the step"},
     {"P10_SolveStep5x5Korf",
      "P10 H on the 50 published 5 × 5 boards: the whole solution played over the fewest", "(none)",
      "≤ 1.25 ×", "ratio", "×", "max_ratio", "× the worst board"},
     {"P10_SolveStep5x5Korf", "P10 the same, longest wait for the first step", "(none)", "≤ 1200 ms",
      "max_ms", "ms", "first_ms", "ms the mean"},
-    {"P9_LongestStallWhileHSearches", "P9 longest event-loop stall while H searches a hard 4 × 4",
-     "(none)", "≤ 50 ms", "max_stall_ms", "ms", "step_ms", "ms until the step"},
-    {"P9_LongestStallWhileHSearches5x5", "P9 the same while H searches a 5 × 5", "(none)",
-     "≤ 50 ms", "max_stall_ms", "ms", "step_ms", "ms until the step"},
 };
 
 // benchmark -> aggregate -> counter -> value
