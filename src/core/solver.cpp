@@ -134,6 +134,8 @@ public:
     // The passes from the limit `first` on, each the least that the pass before cut off.
     std::optional<std::vector<int16_t>> passes(int first) {
         for (bound_ = first;; bound_ = next_) {
+            if (limits_ && limits_->floor)
+                bound_ = std::max(bound_, wh * limits_->floor->load(std::memory_order_relaxed));
             next_ = std::numeric_limits<int>::max();
             if (dfs(0, -1)) return path_;
             if (nodes_ > budget_) return std::nullopt;

@@ -47,6 +47,9 @@ struct Limits {
     std::atomic<uint64_t> visited{0};
     // What a shortest search has proved so far: no solution is shorter.
     std::atomic<int> proven{0};
+    // What another search of the same board proves meanwhile, which a near search takes up at
+    // each of its passes.
+    const std::atomic<int>* floor = nullptr;
     // Counts `more` boards visited; true when the search must end.
     bool spent(uint64_t more) {
         return cancel.load(std::memory_order_relaxed) ||

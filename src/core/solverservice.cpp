@@ -58,6 +58,7 @@ struct Service::Job {
     bool near = false;
     Known known;   // for the shortest search: what a board proven nearby tells of this one
     int lower = 0; // for the near search: what is known to be no shorter
+    std::shared_ptr<Job> floor; // and the shortest search of its board, whose proof it takes up
     // The 5 x 5 near search: its best solution while H waits for the first step, and the length
     // it must beat (the rest of the solution in use from its board).
     bool five = false;
@@ -182,8 +183,11 @@ std::shared_ptr<Service::Job> Service::start(bool near, const Homes& board) {
     if (board == board_) job->known = known();
     if (near) {
         job->lower = job->known.lower;
-        if (shortest_ && shortest_->board == board)
+        if (shortest_ && shortest_->board == board) {
             job->lower = std::max(job->lower, shortest_->limits.proven.load());
+            job->floor = shortest_;
+            job->limits.floor = &shortest_->limits.proven;
+        }
         job->known = {};
     } else {
         job->limits.nodes = options_.shortestNodes;
