@@ -282,7 +282,10 @@ nearSearch5(const Homes& homes, Tables5 tables, Limits& limits, unsigned threads
            int64_t(weights[shared.nextWeight].wh) * bound >
                int64_t(weights[shared.nextWeight].wg) * beat)
         ++shared.nextWeight;
-    if (threads == 0) threads = usableThreads();
+    // Beyond four threads the weights run side by side rather than one after the other, each
+    // without the cut-offs a solution found at the weight before gives, and the solutions within
+    // the first second come out no shorter (longer, on a busy machine).
+    if (threads == 0) threads = std::min(usableThreads(), 4u);
     auto work = [&] { Search(board, *l, shared).run(); };
     std::vector<std::thread> pool;
     for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work);

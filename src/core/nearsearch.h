@@ -31,12 +31,13 @@ std::optional<int> bound5(const Homes& homes, Tables5 tables);
 // wait for the data file (the panels, on the game's thread); nothing before that or without them.
 std::optional<int> gameBound5(const Homes& homes);
 
-// Weighted IDA* on `threads` threads (0: every processor this thread may use), each taking the next
-// of a falling list of weights once it has found a solution at its own (a solution at weight w is
-// at most about w times the shortest), every search cutting off what cannot beat the best solution
-// found so far. `better` is called, on a search thread and one call at a time, with each solution
-// shorter than every one before it and than `beat`. It ends when `limits` says so, when the best
-// solution is proven shortest, or when the tables are missing, with the best solution found.
+// Weighted IDA* on `threads` threads (0: as many as this thread may use, up to four), each taking
+// the next of a falling list of weights once it has found a solution at its own (a solution at
+// weight w is at most about w times the shortest), every search cutting off what cannot beat the
+// best solution found so far. `better` is called, on a search thread and one call at a time, with
+// each solution shorter than every one before it and than `beat`. It ends when `limits` says so,
+// when the best solution is proven shortest, or when the tables are missing, with the best solution
+// found.
 std::optional<std::vector<int16_t>>
 nearSearch5(const Homes& homes, Tables5 tables, Limits& limits, unsigned threads,
             const std::function<void(const std::vector<int16_t>&)>& better = {},

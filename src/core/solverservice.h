@@ -74,7 +74,7 @@ public:
         std::optional<bool> nearThread;
         // The 5 x 5 tables; the game's own (gameTables5) when empty.
         std::function<Tables5()> tables5;
-        unsigned nearThreads = 0; // for the 5 x 5 near search; 0: every usable processor
+        unsigned nearThreads = 0; // for the 5 x 5 near search; 0: usable processors, up to 4
         // The 5 x 5 near search's bound on the boards it visits, some minutes of one processor.
         uint64_t nearNodes = 2'000'000'000;
     };
