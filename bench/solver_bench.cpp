@@ -350,6 +350,47 @@ void P11_BoardsPerSecond(benchmark::State& state) {
     state.counters["boards_ratio"] = double(gameNodes) / double(refNodes);
 }
 
+// The proof carried from move to move: on each of Korf's 100, once its figure is known, a slide
+// off its solution; the time to the new board's figure with the proof carried (the game), and
+// from a fresh service (the reference).
+void P7_FigureAfterASlideOff(benchmark::State& state) {
+    double gameMs = 0, refMs = 0;
+    for (auto _ : state) {
+        for (const Homes& h : korfBoards()) {
+            solver::Service service;
+            service.setBoard(h, 4);
+            service.search();
+            service.wait();
+            const auto first = service.firstStep();
+            const int b = int(std::find(h.begin(), h.end(), 15) - h.begin());
+            Homes off;
+            for (const int q : {b - 1, b + 1, b - 4, b + 4}) {
+                if (q < 0 || q >= 16 || std::abs(b % 4 - q % 4) + std::abs(b / 4 - q / 4) != 1 ||
+                    (first && q == first->click))
+                    continue;
+                off = h;
+                std::swap(off[size_t(b)], off[size_t(q)]);
+                break;
+            }
+            auto t0 = Clock::now();
+            service.setBoard(off, 4);
+            service.search();
+            service.wait();
+            gameMs += msSince(t0);
+            solver::Service fresh;
+            t0 = Clock::now();
+            fresh.setBoard(off, 4);
+            fresh.search();
+            fresh.wait();
+            refMs += msSince(t0);
+            if (!service.shortestLength() || service.shortestLength() != fresh.shortestLength())
+                state.SkipWithError("the figures differ");
+        }
+        state.SetIterationTime(gameMs / 1000);
+    }
+    report(state, gameMs, refMs);
+}
+
 void P7_Shortest4x4Random(benchmark::State& state) { shortestOver(state, randomBoards()); }
 void P7_Shortest4x4Korf(benchmark::State& state) { shortestOver(state, korfBoards()); }
 void P7_SolveStep4x4Random(benchmark::State& state) { solveStepOver(state, randomBoards()); }
@@ -472,6 +513,7 @@ BENCHMARK(P7_Shortest4x4Korf)->Apply(figure)->Iterations(1);
 BENCHMARK(P7_SolveStep4x4Random)->Apply(figure)->Iterations(1);
 BENCHMARK(P7_SolveStep4x4Korf)->Apply(figure)->Iterations(1);
 BENCHMARK(P7_Shortest4x4Hardest)->Apply(figure)->Iterations(1);
+BENCHMARK(P7_FigureAfterASlideOff)->Apply(figure)->Iterations(1);
 BENCHMARK(P7_SolveStep4x4Hardest)->Apply(figure)->Iterations(1);
 BENCHMARK(P8_Steps11x11)->Apply(figure)->Iterations(5);
 BENCHMARK(P10_SolveStep5x5Korf)->Apply(figure)->Iterations(1);

@@ -79,6 +79,13 @@ const Figure figures[] = {
      "≤ 1200 ms", "max_ms", "ms", "near_hit_pct", "% near-shortest hits at 1 s"},
     {"P7_SolveStep4x4Korf", "P7 H on Korf's 100: longest wait for the step", "(none)", "≤ 1200 ms",
      "max_ms", "ms", "near_hit_pct", "% near-shortest hits at 1 s"},
+    {"P7_Shortest4x4Hardest", "P7 shortest solution of three 80-move 4 × 4 boards, the longest",
+     "(none)", "≤ 10 000 ms", "max_ms", "ms", "game_ms", "ms the mean"},
+    {"P7_FigureAfterASlideOff",
+     "P7 Korf's 100: the figure after a slide off the proven solution, the proof carried",
+     "a fresh search of that board", "report", "ratio", "×", nullptr, nullptr},
+    {"P7_SolveStep4x4Hardest", "P7 H on the three 80-move boards: longest wait for the step",
+     "(none)", "≤ 1200 ms", "max_ms", "ms", "near_hit_pct", "% near-shortest hits at 1 s"},
     {"FewestLeft4x4Within1s",
      "fewest moves left of a 4 × 4 scrambled by the game, shown within 1 s",
      "(none: share of boards)", "report", "share_pct", "%", "game_ms", "ms mean to the figure"},
@@ -93,6 +100,9 @@ const Figure figures[] = {
      "≤ 1.25 ×", "ratio", "×", "max_ratio", "× the worst board"},
     {"P10_SolveStep5x5Korf", "P10 the same, longest wait for the first step", "(none)", "≤ 1200 ms",
      "max_ms", "ms", "first_ms", "ms the mean"},
+    {"P11_BoardsPerSecond", "P11 shortest search's time per board visited, one thread, Korf's 100",
+     "IDA* as usually written over the same tables", "≤ 1.1 ×", "ratio", "×", "game_ns_per_board",
+     "ns a board"},
 };
 
 // benchmark -> aggregate -> counter -> value

@@ -97,11 +97,6 @@ std::string movesText(int moves) {
     return grouped(std::max(0, moves));
 }
 
-std::string atLeastText(int moves) {
-    std::string text = "at least %1";
-    return text.replace(text.find("%1"), 2, movesText(moves));
-}
-
 std::string timeText(int64_t seconds) {
     const bool capped = seconds > SecondsCap;
     const int64_t s = std::clamp<int64_t>(seconds, 0, SecondsCap);

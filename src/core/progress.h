@@ -59,8 +59,6 @@ int leastDrops(const std::vector<int16_t>& board, const std::vector<int16_t>& tr
 
 // "1 234", "99 999+".
 std::string movesText(int moves);
-// A proven bound where no exact figure can be had: "at least 1 234".
-std::string atLeastText(int moves);
 // "m:ss", "h:mm:ss" past an hour, "9:59:59+" past the cap.
 std::string timeText(int64_t seconds);
 

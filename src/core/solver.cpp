@@ -85,8 +85,9 @@ Tables makeTables(int n) {
 }
 
 const Tables& tables(int n) {
+    // Kept to the very end, as search threads may outlive the program's statics.
     static std::once_flag once[3];
-    static Tables made[3];
+    static Tables* const made = new Tables[3];
     const int i = n - 2;
     std::call_once(once[i], [&] { made[i] = makeTables(n); });
     return made[i];

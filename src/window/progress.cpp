@@ -323,8 +323,12 @@ void PuzzleProgress::refresh() {
         left[5] = std::to_string(fig.home) + "/" + std::to_string(fig.total);
         if (fig.result.empty() && !fig.unsolvable) {
             left[6] = t.GameType == 'D' ? tk::tr("Fewest drops left") : tk::tr("Fewest moves left");
-            left[7] = fig.fewest          ? progress::movesText(*fig.fewest)
-                      : fig.fewestAtLeast ? progress::atLeastText(*fig.fewestAtLeast)
+            left[7] = fig.fewest ? progress::movesText(*fig.fewest)
+                      // TRANSLATORS: where no exact figure of the fewest moves left can be had,
+                      // a proven bound, %1 its moves ("1 234"). It must not read as the exact
+                      // figure, and "at least 1 234" must fit the panel.
+                      : fig.fewestAtLeast ? tk::fill(tk::tr("at least %1"),
+                                                     {progress::movesText(*fig.fewestAtLeast)})
                                           : Pending;
         }
         // TRANSLATORS: the record of this size, %1 its side: "Best 6×6".
@@ -337,7 +341,9 @@ void PuzzleProgress::refresh() {
         right[2] = fig.best ? progress::timeText(fig.best->seconds) : "";
         if (fig.helped) right[3] = tk::tr("Helped: no record");
         if (fig.searching) right[4] = tk::tr("Searching…");
-        if (fig.unsolvable) right[10] = "This board cannot be solved";
+        // TRANSLATORS: a sliding board whose pieces no moves can bring home (only an edited save
+        // holds one); shown on two lines of the right-hand margin.
+        if (fig.unsolvable) right[10] = tk::tr("This board cannot be solved");
         for (size_t i = 0; i < fig.result.size() && i + 5 < right.size(); ++i)
             right[i + 5] = fig.result[i];
     }

@@ -400,15 +400,15 @@ TEST_F(Progress, FourByFourComesFromTheServiceAndLargerShowABound) {
             ASSERT_TRUE(tables);
             expected = std::max(expected, *tables);
             // The panels hear of it from the service.
-            for (int w = 0;
-                 w < 100 && caption("lblprogress_l(7)") != progress::atLeastText(expected); ++w)
+            const std::string atLeast = "at least " + progress::movesText(expected);
+            for (int w = 0; w < 100 && caption("lblprogress_l(7)") != atLeast; ++w)
                 tk::drive::wait(5);
         }
         const auto bound = figures().fewestAtLeast;
         ASSERT_TRUE(bound) << n;
         EXPECT_EQ(*bound, expected);
         EXPECT_EQ(caption("lblprogress_l(6)"), "Fewest moves left");
-        EXPECT_EQ(caption("lblprogress_l(7)"), progress::atLeastText(*bound));
+        EXPECT_EQ(caption("lblprogress_l(7)"), "at least " + progress::movesText(*bound));
     }
 }
 
