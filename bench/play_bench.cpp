@@ -11,6 +11,7 @@
 #include "photos.h"
 
 #include "commands/solving.h"
+#include "core/playmodel.h"
 #include "core/tilemod.h"
 #include "drive/lib/drive.h"
 
@@ -97,7 +98,7 @@ void stallWhileH(benchmark::State& state, tlmain& f, const std::function<void()>
     for (auto _ : state) {
         lay();
         f.paintCells();
-        solving::boardChanged();
+        playModel().replaced(Why::Loaded);
         settle();
         const int blank = t.BlankPos;
 
