@@ -64,7 +64,7 @@ bool inPlay() {
 // deadline timer looks again at the step's next deadline, and whatever the service learns
 // before comes through solving::onLearnt. Input is taken all the while.
 void awaitStep() {
-    // The service's news and the poll's timer may come after the window has gone.
+    // The service's news and the deadline timer may come after the window has gone.
     if (!mainExists()) return;
     tlmain& f = theMain();
     auto& service = solving::service();

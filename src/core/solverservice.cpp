@@ -29,9 +29,10 @@ int16_t clickBetween(const Homes& from, const Homes& to, int n) {
     const int a = blankOf(from, n), b = blankOf(to, n);
     if (a >= n * n || b >= n * n || std::abs(a / n - b / n) + std::abs(a % n - b % n) != 1)
         return -1;
-    Homes after = from;
-    std::swap(after[size_t(a)], after[size_t(b)]);
-    return after == to ? int16_t(b) : int16_t(-1);
+    if (from[size_t(a)] != to[size_t(b)] || from[size_t(b)] != to[size_t(a)]) return -1;
+    for (size_t p = 0; p < from.size(); ++p)
+        if (from[p] != to[p] && int(p) != a && int(p) != b) return -1;
+    return int16_t(b);
 }
 
 unsigned usableThreads() {
@@ -289,7 +290,7 @@ void Service::setBoard(const Homes& homes, int n) {
     const bool own = stepPlayed_ && follows;
 
     // What is proven of the board before carries over to the one a slide away.
-    if (click < 0) {
+    if (click < 0 || n > 4) {
         proof_.reset();
         back_.clear();
     } else {
@@ -318,7 +319,8 @@ void Service::setBoard(const Homes& homes, int n) {
     }
     board_ = board;
     n_ = n;
-    unsolvable_ = n > 0 && !solvable(board_, n_);
+    // A slide never changes whether a board can be solved.
+    if (click < 0) unsolvable_ = n > 0 && !solvable(board_, n_);
     shortestFailed_ = false;
     wanted_ = false;
     if (at_ >= plan_.size()) forgetPlan();

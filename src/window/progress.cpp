@@ -232,17 +232,26 @@ ProgressFigures PuzzleProgress::figures() {
     fig.helped = tally.helped();
     fig.fewest = fewestNow(fig.searching);
     if (!fig.fewest && t.PuzzleOn && t.GameType == 'S' && t.Board.size() > size_t(t.TileCount)) {
-        const auto board = homesOfBoard();
-        const int n = t.GridSize;
-        if (!solver::solvable(board, n))
-            fig.unsolvable = true;
-        else if (n != ServiceGrid || !solving::service().searching()) {
-            fig.fewestAtLeast = solver::lowerBound(board, n);
-            // The 5 x 5 tables say more once the service has opened them (never waited for here).
-            if (n == 5)
-                if (const auto tables = solver::gameBound5(board))
-                    fig.fewestAtLeast = std::max(*fig.fewestAtLeast, *tables);
+        // Worked out once for each board: the panels are drawn more than once a move.
+        bool same = boundBoard_.size() == size_t(t.TileCount);
+        for (int16_t p = 0; same && p < t.TileCount; ++p)
+            same = boundBoard_[size_t(p)] == t.Board[size_t(p)].HomePos;
+        if (!same) {
+            boundBoard_ = homesOfBoard();
+            bound_.reset();
+            if (solver::solvable(boundBoard_, t.GridSize))
+                bound_ = solver::lowerBound(boundBoard_, t.GridSize);
+            boundTables_ = false;
         }
+        // On 5 x 5 the tables say more once the service has opened them (never waited for here).
+        if (bound_ && t.GridSize == 5 && !boundTables_)
+            if (const auto tables = solver::gameBound5(boundBoard_)) {
+                bound_ = std::max(*bound_, *tables);
+                boundTables_ = true;
+            }
+        fig.unsolvable = !bound_;
+        if (bound_ && (t.GridSize != ServiceGrid || !solving::service().searching()))
+            fig.fewestAtLeast = bound_;
     }
     if (fig.shown) fig.best = best();
     fig.result = result_;
