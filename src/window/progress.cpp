@@ -1,6 +1,7 @@
 #include "window/progress.h"
 
 #include "commands/solving.h"
+#include "core/nearsearch.h"
 #include "core/solver.h"
 #include "core/tilemod.h"
 #include "toolkit/platform/files.h"
@@ -10,6 +11,7 @@
 #include "window/speech.h"
 #include "window/tlmain.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -244,7 +246,14 @@ ProgressFigures PuzzleProgress::figures() {
             bound_.reset();
             if (solver::solvable(boundBoard_, t.GridSize))
                 bound_ = solver::lowerBound(boundBoard_, t.GridSize);
+            boundTables_ = false;
         }
+        // On 5 x 5 the tables say more once the service has opened them (never waited for here).
+        if (bound_ && t.GridSize == 5 && !boundTables_)
+            if (const auto tables = solver::gameBound5(boundBoard_)) {
+                bound_ = std::max(*bound_, *tables);
+                boundTables_ = true;
+            }
         fig.unsolvable = !bound_;
         if (bound_ && (t.GridSize != ServiceGrid || !solving::service().searching()))
             fig.fewestAtLeast = bound_;
