@@ -24,6 +24,7 @@ void tlmain::cb_type_Click() {
 
     history.clear();
     progress->begin(false);
+    puzzleReplaced();
     t.GameType = cb_type.tag == "D" ? 'S' : 'D';
     showTypeButton();
     for (int i = 0; i < TraySlots; ++i) tlpcs(i).setVisible(t.GameType == 'D' && i < t.GridSize);

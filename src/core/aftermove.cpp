@@ -5,6 +5,7 @@
 #include "core/rules.h"
 #include "core/tilemod.h"
 #include "window/progress.h"
+#include "window/reader.h"
 #include "window/tlmain.h"
 
 void tlmain::afterMove(const rules::Change& c, MoveBy by) {
@@ -20,6 +21,7 @@ void tlmain::afterMove(const rules::Change& c, MoveBy by) {
     if (c.solved) progress->solved();
     paintChange(c);
     if (c.solved) endPuzzle();
+    reader->moved(c);
     solving::boardChanged();
     progress->boardChanged();
 }

@@ -37,4 +37,5 @@ void tlmain::Scramble() {
     DrawLines();
     t.PuzzleOn = true;
     progress->begin(true);
+    puzzleReplaced();
 }

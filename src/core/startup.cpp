@@ -58,4 +58,5 @@ void tlmain::Form_Load() {
     hlpdoc.print("");
     hlpdoc.print("Click Here To Close Help");
     startZoom();
+    tlrz.setFocus(); // the keyboard starts on the board
 }

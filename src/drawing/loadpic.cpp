@@ -78,6 +78,7 @@ void tlmain::LoadPic(const std::string& mode) {
     if (mode != "Lib") {
         history.clear();
         progress->begin(false);
+        puzzleReplaced();
     }
     solving::giveUp();
 

@@ -161,4 +161,5 @@ void tlmain::cb_load_Click() {
     t.PuzzleOn = true;
     DrawLines();
     progress->restore(savedProgress(progress->progressPath(), savedBytes));
+    puzzleReplaced();
 }

@@ -1,7 +1,11 @@
 #include "window/design.h"
 
+#include "commands/dragkeys.h"
 #include "commands/solving.h"
 #include "toolkit/numeric.h"
+#include "toolkit/widgets/access.h"
+#include "window/reader.h"
+#include "window/spoken.h"
 #include "window/tlmain.h"
 
 #include <utility>
@@ -29,7 +33,12 @@ void applyMain(tlmain& f) {
 
     f.tlrz.setBackColor(BoardPink);
     f.tlrz.move(146, 109, 520, 390);
+    // The board takes the keyboard after the command bar, and with every press on it; a press
+    // on the board or the tray hides the keyboard's cursor.
+    f.tlrz.setTabStop(13);
     f.tlrz.MouseDown = [&f](const tk::MouseArgs& a) {
+        dragkeys::mousePressed(f);
+        f.tlrz.setFocus();
         f.tlrz_MouseDown(a.button, a.shift, a.x, a.y);
     };
 
@@ -44,7 +53,11 @@ void applyMain(tlmain& f) {
     tk::PictureBox& slot0 = f.tlpcs.add(0);
     hideBox(slot0, BoardPink);
     f.tlpcs.onWire([&f](tk::PictureBox& slot, int index) {
+        tk::access::setRole(slot, tk::access::Role::ListItem);
+        tk::access::setGroup(slot, spoken::Tray);
+        tk::access::setName(slot, ScreenReader::slotText(index));
         slot.MouseDown = [&f, index](const tk::MouseArgs& a) {
+            dragkeys::mousePressed(f);
             f.tlpcs_MouseDown(int16_t(index), a.button, a.shift, a.x, a.y);
         };
     });

@@ -4,6 +4,7 @@
 #include "toolkit/numeric.h"
 #include "window/design.h"
 #include "window/progress.h"
+#include "window/reader.h"
 #include "window/tlmin.h"
 
 #include <cassert>
@@ -36,10 +37,12 @@ tlmain::tlmain()
     mainInstance = this;
     design::applyMain(*this);
     progress = std::make_unique<PuzzleProgress>(*this);
+    reader = std::make_unique<ScreenReader>(*this);
 }
 
 tlmain::~tlmain() {
     minForm.reset();
+    reader.reset();
     progress.reset();
     mainInstance = nullptr;
 }

@@ -14,6 +14,7 @@
 
 class tlmin;
 class PuzzleProgress;
+class ScreenReader;
 namespace rules {
 struct Change;
 struct Place;
@@ -51,6 +52,7 @@ public:
     void Form_Load() override;
     void Form_Resize() override;
     void Form_Activate() override;
+    void Form_MouseDown(int button, int shift, float x, float y) override;
     void Form_MouseMove(int button, int shift, float x, float y) override;
     void Form_MouseUp(int button, int shift, float x, float y) override;
     void Form_CloseBox() override;
@@ -133,6 +135,8 @@ public:
     // Keyboard play, undo and redo, and the solve step (commands/keys.cpp): each acts as the
     // player's own move would, and only when the game is idle.
     void keyArrow(int keyCode);
+    // The key that presses a command button, as the player types it ("Ctrl+O"); "" for none.
+    std::string keyOf(const tk::CommandButton& b);
     void undoMove();
     void redoMove();
     void solveStep();
@@ -146,6 +150,14 @@ public:
     // The moves, time and records shown beside the board (window/progress.h).
     std::unique_ptr<PuzzleProgress> progress;
     bool idle() const;
+    // The drag puzzle's keyboard cursor, an outline made in the box it stands on
+    // (commands/dragkeys.cpp).
+    std::unique_ptr<tk::Shape> kbcursor;
+    // What a screen reader is told of the window (window/reader.h).
+    std::unique_ptr<ScreenReader> reader;
+    // The board holds another puzzle, or none: the screen reader's table and the keyboard's
+    // cursor start anew.
+    void puzzleReplaced();
 
     // The game's own zoom (window/zoom.cpp): startZoom draws the game at the remembered zoom,
     // or the screen's own ratio, as the window is first laid out; zoomKey steps in (+1), out

@@ -71,6 +71,7 @@ Application::Application(int& argc, char** argv) {
     f.setPixelSize(12);
     QApplication::setFont(f);
     detail::installRouter();
+    detail::installAccess();
 }
 
 Application::~Application() {

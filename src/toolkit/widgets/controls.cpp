@@ -317,6 +317,21 @@ ButtonWidget::ButtonWidget(QWidget* parent, CommandButton* b) : QToolButton(pare
     });
 }
 
+static void tellFocus(Control* c, QFocusEvent* e) {
+    const bool byTab = e->reason() == Qt::TabFocusReason || e->reason() == Qt::BacktabFocusReason;
+    if (c && c->GotFocus) c->GotFocus(byTab);
+}
+
+void BoxWidget::focusInEvent(QFocusEvent* e) {
+    SurfaceWidget::focusInEvent(e);
+    tellFocus(ctl, e);
+}
+
+void ButtonWidget::focusInEvent(QFocusEvent* e) {
+    QToolButton::focusInEvent(e);
+    tellFocus(button, e);
+}
+
 void ButtonWidget::refreshLook() {
     if (button->style() == CommandButton::PictureAboveCaption) {
         const Picture& pic = button->picture();
@@ -366,7 +381,7 @@ void ButtonWidget::paintEvent(QPaintEvent* e) {
 
 // ---- Container and Control ----
 
-Container::~Container() = default;
+Container::~Container() { detail::accessContainerDestroyed(this); }
 
 Control::Control(Container& parent, std::string name, bool windowed)
     : parent_(parent), name_(std::move(name)), windowed_(windowed) {
@@ -376,6 +391,7 @@ Control::Control(Container& parent, std::string name, bool windowed)
 
 Control::~Control() {
     detail::routerControlDestroyed(this);
+    detail::accessControlDestroyed(this);
     auto& ch = parent_.children_;
     ch.erase(std::remove(ch.begin(), ch.end(), this), ch.end());
     parent_.form().unregisterControl(this);
@@ -443,6 +459,12 @@ void Control::zOrder(int position) {
     paintChanged();
 }
 
+bool Control::hasFocus() const { return native_ && native_->qw->hasFocus(); }
+
+void Control::setFocus() {
+    if (native_) native_->qw->setFocus(Qt::OtherFocusReason);
+}
+
 void Control::setToolTip(const std::string& text) {
     toolTip_ = text;
     if (native_) native_->qw->setToolTip(QString::fromUtf8(text.c_str()));
@@ -486,6 +508,11 @@ PictureBox::PictureBox(Container& parent, std::string name)
     native_ = w;
     containerNative_ = w;
     w->setVisible(true);
+}
+
+void PictureBox::setTabStop(int tabIndex) {
+    tabStop_ = tabIndex;
+    native_->qw->setFocusPolicy(tabIndex >= 0 ? Qt::StrongFocus : Qt::NoFocus);
 }
 
 PictureBox::~PictureBox() {

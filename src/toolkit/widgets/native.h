@@ -58,4 +58,10 @@ void installRouter();
 void routerFormDestroyed(Form* f);
 void routerControlDestroyed(Control* c);
 
+// Accessibility: the interfaces of the toolkit's widgets, and what goes with a control or a
+// container when it does.
+void installAccess();
+void accessControlDestroyed(const Control* c);
+void accessContainerDestroyed(const Container* c);
+
 } // namespace tk::detail

@@ -42,6 +42,7 @@ class BoxWidget : public SurfaceWidget {
 public:
     using SurfaceWidget::SurfaceWidget;
     void paintEvent(QPaintEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
 };
 
 class FrameWidget : public SurfaceWidget {
@@ -55,6 +56,7 @@ public:
     ButtonWidget(QWidget* parent, CommandButton* b);
     CommandButton* button;
     void paintEvent(QPaintEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
     void refreshLook();
 };
 
