@@ -87,7 +87,11 @@ void ScreenReader::moved(const rules::Change& c) {
             tk::access::setName(f_.tlpcs(p.index), slotText(p.index));
     tk::access::cellsChanged(f_.tlrz, cells);
     // The moved piece now lies at `to` for a drop, and in the blank's old cell for a slide.
-    if (c.to.where == rules::Where::Board) tk::access::focusCell(f_.tlrz, c.to.index);
+    // The keyboard goes with it to the board, whose keys play on.
+    if (c.to.where == rules::Where::Board) {
+        if (f_.tlrz.shownOnScreen() && !f_.tlrz.hasFocus()) f_.tlrz.setFocus();
+        tk::access::focusCell(f_.tlrz, c.to.index);
+    }
 }
 
 void tlmain::puzzleReplaced() {

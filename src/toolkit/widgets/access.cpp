@@ -10,6 +10,7 @@
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QMetaEnum>
+#include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
@@ -367,8 +368,10 @@ public:
         return QStringList{pressAction()} + QAccessibleWidget::actionNames();
     }
     void doAction(const QString& action) override {
+        // Later, as a click would come: the screen reader's call returns first, even when the
+        // command opens a modal form or a message box.
         if (action == pressAction() && w_->button->enabled() && w_->button->shownOnScreen())
-            w_->click();
+            QTimer::singleShot(0, w_, [w = w_] { w->click(); });
         else
             QAccessibleWidget::doAction(action);
     }
