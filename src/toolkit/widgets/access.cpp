@@ -14,6 +14,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -138,8 +139,23 @@ QWindow* windowOf(const Container& c) {
     return w && w->window() ? w->window()->windowHandle() : nullptr;
 }
 
+std::function<void(Event, const std::string&)>& hook() {
+    static std::function<void(Event, const std::string&)> h;
+    return h;
+}
+
+// Whether anyone hears what is announced: a screen reader, or the hook.
+bool heard() { return QAccessible::isActive() || hook(); }
+
 void announce(QAccessibleInterface* iface, QAccessible::Event e) {
-    if (!iface || !QAccessible::isActive()) return;
+    if (!iface) return;
+    if (hook()) {
+        const Event what = e == QAccessible::NameChanged ? Event::NameChanged
+                           : e == QAccessible::Focus     ? Event::Focus
+                                                         : Event::Other;
+        hook()(what, iface->text(QAccessible::Name).toStdString());
+    }
+    if (!QAccessible::isActive()) return;
     QAccessibleEvent ev(iface, e);
     QAccessible::updateAccessibility(&ev);
 }
@@ -175,7 +191,7 @@ public:
         s.selectable = true;
         const Props* p = find(box_);
         QWidget* w = box_->native() ? box_->native()->qw : nullptr;
-        if (p && p->focusCell == index_ && w && w->hasFocus()) s.focused = true;
+        if (p && p->focusCell == index_ && w && box_->hasFocus()) s.focused = true;
         if (!box_->shownOnScreen()) s.invisible = true;
         return s;
     }
@@ -278,7 +294,7 @@ public:
         return it == c.end() ? -1 : int(it - c.begin());
     }
     QAccessibleInterface* focusChild() const override {
-        if (const Props* p = grid() ? find(w_->ctl) : nullptr; p && w_->hasFocus()) {
+        if (const Props* p = grid() ? find(w_->ctl) : nullptr; p && w_->ctl->hasFocus()) {
             const auto& cells = cellsOf(*box());
             if (p->focusCell >= 0 && p->focusCell < int(cells.size()))
                 return QAccessible::accessibleInterface(cells[size_t(p->focusCell)]);
@@ -517,7 +533,7 @@ QAccessibleInterface* factory(const QString&, QObject* o) {
 // Said of a control that may be on screen: its interface, or nothing when none is made yet
 // and no screen reader listens.
 QAccessibleInterface* existing(const Control& c) {
-    if (!QAccessible::isActive()) return nullptr;
+    if (!heard()) return nullptr;
     return interfaceOf(c);
 }
 
@@ -553,8 +569,10 @@ void setSelected(Control& c, bool selected) {
     if (QAccessibleInterface* i = existing(c)) {
         QAccessible::State s;
         s.selected = true;
-        QAccessibleStateChangeEvent ev(i, s);
-        QAccessible::updateAccessibility(&ev);
+        if (QAccessible::isActive()) {
+            QAccessibleStateChangeEvent ev(i, s);
+            QAccessible::updateAccessibility(&ev);
+        }
         if (selected) announce(i, QAccessible::Selection);
     }
 }
@@ -575,7 +593,7 @@ void setGrid(PictureBox& box, const CellGrid* grid) {
 }
 
 void cellsChanged(PictureBox& box, const std::vector<int>& cells) {
-    if (!QAccessible::isActive() || !box.shownOnScreen()) return;
+    if (!heard() || !box.shownOnScreen()) return;
     const auto& ids = cellsOf(box);
     for (int i : cells)
         if (i >= 0 && i < int(ids.size()))
@@ -605,7 +623,7 @@ void focusCell(PictureBox& box, int cell) {
     Props& p = props(box);
     p.focusCell = cell;
     QWidget* w = box.native() ? box.native()->qw : nullptr;
-    if (!QAccessible::isActive() || !box.shownOnScreen() || !w || !w->hasFocus()) return;
+    if (!heard() || !box.shownOnScreen() || !w || !box.hasFocus()) return;
     const auto& ids = cellsOf(box);
     if (cell >= 0 && cell < int(ids.size()))
         announce(QAccessible::accessibleInterface(ids[size_t(cell)]), QAccessible::Focus);
@@ -648,6 +666,8 @@ std::vector<Node> tree(Form& f) {
     if (client) walk(QAccessible::queryAccessibleInterface(client->window()), 0, out);
     return out;
 }
+
+void setEventHook(std::function<void(Event, const std::string&)> h) { hook() = std::move(h); }
 
 std::vector<Node> modalTree() {
     std::vector<Node> out;

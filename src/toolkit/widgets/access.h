@@ -3,6 +3,7 @@
 // The game says it here in plain terms; the toolkit speaks the platform's accessibility for it.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,11 @@ void cellsChanged(PictureBox& box, const std::vector<int>& cells);
 void gridReplaced(PictureBox& box);
 // The screen reader's focus goes to this cell (while the box has the keyboard focus).
 void focusCell(PictureBox& box, int cell);
+
+// Told of what is announced to a screen reader, whether one listens or not: for the tests and
+// the driver, where no screen reader may be there to hear it.
+enum class Event { NameChanged, Focus, Other };
+void setEventHook(std::function<void(Event, const std::string& name)> hook);
 
 // Every accessible object of a form's window, depth first, as a screen reader sees them.
 struct Node {

@@ -459,7 +459,11 @@ void Control::zOrder(int position) {
     paintChanged();
 }
 
-bool Control::hasFocus() const { return native_ && native_->qw->hasFocus(); }
+// The window's own focus, as keys are routed: offscreen, or before the window system activates
+// the window, the application has none, yet the window's keys go to this control.
+bool Control::hasFocus() const {
+    return native_ && native_->qw->window()->focusWidget() == native_->qw;
+}
 
 void Control::setFocus() {
     if (native_) native_->qw->setFocus(Qt::OtherFocusReason);

@@ -87,7 +87,7 @@ public:
     void setToolTip(const std::string& text);
     const std::string& toolTip() const { return toolTip_; }
 
-    // The keyboard focus of a windowed control.
+    // The keyboard focus of a windowed control within its window.
     bool hasFocus() const;
     void setFocus();
     // The control took the keyboard focus: by Tab or Shift+Tab (true), or otherwise.
