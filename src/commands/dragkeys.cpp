@@ -1,6 +1,7 @@
 #include "commands/dragkeys.h"
 
 #include "core/play.h"
+#include "core/playmodel.h"
 #include "core/tilemod.h"
 #include "toolkit/platform/system.h"
 #include "toolkit/widgets/controls.h"
@@ -201,6 +202,24 @@ void mousePressed(tlmain& f) {
     cursor.shown = false;
     clearMark(f);
 }
+
+namespace {
+
+class CursorListener : public PlayListener {
+public:
+    explicit CursorListener(tlmain& f) : f_(f) {
+        playModel().addListener(this, PlayModel::Order::Other);
+    }
+    ~CursorListener() override { playModel().removeListener(this); }
+    void replaced(Why) override { reset(f_); }
+
+private:
+    tlmain& f_;
+};
+
+} // namespace
+
+std::shared_ptr<void> listen(tlmain& f) { return std::make_shared<CursorListener>(f); }
 
 void reset(tlmain& f) {
     cursor.at = rules::cell(0);

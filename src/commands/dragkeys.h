@@ -5,6 +5,8 @@
 
 #include "core/rules.h"
 
+#include <memory>
+
 class tlmain;
 
 namespace dragkeys {
@@ -19,6 +21,9 @@ bool carrying();
 void mousePressed(tlmain& f);
 // A new puzzle (or none): the cursor goes back to the top-left cell, hidden.
 void reset(tlmain& f);
+// Resets the cursor whenever the play model's board is replaced, for as long as the handle
+// lives.
+std::shared_ptr<void> listen(tlmain& f);
 // Where the cursor stands, and whether it shows.
 rules::Place place();
 bool shown();

@@ -1,6 +1,5 @@
 #include "window/reader.h"
 
-#include "commands/dragkeys.h"
 #include "core/rules.h"
 #include "core/tilemod.h"
 #include "window/spoken.h"
@@ -33,13 +32,17 @@ ScreenReader::ScreenReader(tlmain& f) : f_(f) {
     ax::setDescription(f.tlrz_s, f.lblmsg.caption);
     ax::setRole(f.hlpdoc, Role::Pane);
     ax::setName(f.hlpdoc, spoken::Help);
+    playModel().addListener(this, PlayModel::Order::Announcer);
     for (tk::PictureBox* scratch : {&f.tlblank, &f.tlpicfull, &f.pblib, &f.tldrag})
         ax::setRole(*scratch, Role::Ignored);
     // The bar's message stands in the full image's description.
     ax::setRole(f.lblmsg, Role::Ignored);
 }
 
-ScreenReader::~ScreenReader() { tk::access::setGrid(f_.tlrz, nullptr); }
+ScreenReader::~ScreenReader() {
+    playModel().removeListener(this);
+    tk::access::setGrid(f_.tlrz, nullptr);
+}
 
 int ScreenReader::rows() const {
     const auto& t = tilemod;
@@ -77,7 +80,7 @@ void ScreenReader::nameSlots() {
         tk::access::setName(f_.tlpcs(i), slotText(i));
 }
 
-void ScreenReader::moved(const rules::Change& c) {
+void ScreenReader::moved(const rules::Change& c, MoveBy) {
     if (!c.exchanged()) return;
     std::vector<int> cells;
     for (const rules::Place& p : {c.from, c.to})
@@ -94,12 +97,7 @@ void ScreenReader::moved(const rules::Change& c) {
     }
 }
 
-void tlmain::puzzleReplaced() {
-    dragkeys::reset(*this);
-    if (reader) reader->replaced();
-}
-
-void ScreenReader::replaced() {
+void ScreenReader::replaced(Why) {
     tk::access::gridReplaced(f_.tlrz);
     nameSlots();
 }

@@ -3,16 +3,15 @@
 // changed and the place the piece went to.
 #pragma once
 
+#include "core/playmodel.h"
 #include "toolkit/widgets/access.h"
 
 #include <string>
 
 class tlmain;
-namespace rules {
-struct Change;
-}
 
-class ScreenReader : public tk::access::CellGrid {
+// One of the play model's listeners, for as long as the window has it.
+class ScreenReader : public tk::access::CellGrid, public PlayListener {
 public:
     explicit ScreenReader(tlmain& f);
     ~ScreenReader() override;
@@ -23,10 +22,10 @@ public:
     int columns() const override;
     std::string cellName(int row, int column) const override;
 
-    // A move through the one after-move path.
-    void moved(const rules::Change& c);
+    // A move, as the play model took it in.
+    void moved(const rules::Change& c, MoveBy by) override;
     // The board holds another puzzle, another picture or none.
-    void replaced();
+    void replaced(Why why) override;
 
     // The names of what a cell or slot holds now.
     static std::string cellText(int position);

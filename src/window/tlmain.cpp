@@ -1,5 +1,8 @@
 #include "window/tlmain.h"
 
+#include "commands/dragkeys.h"
+#include "commands/solving.h"
+#include "core/playmodel.h"
 #include "core/tilemod.h"
 #include "toolkit/numeric.h"
 #include "window/design.h"
@@ -36,14 +39,24 @@ tlmain::tlmain()
     assert(!mainInstance);
     mainInstance = this;
     design::applyMain(*this);
+    // A window begins with nothing in play, whatever a window before it left.
+    playModel().replaced(Why::Started);
+    playModel().addListener(this, PlayModel::Order::Painter);
+    solverHook_ = solving::listen();
     progress = std::make_unique<PuzzleProgress>(*this);
     reader = std::make_unique<ScreenReader>(*this);
+    cursorHook = dragkeys::listen(*this);
+    stepHook_ = listenForSteps();
 }
 
 tlmain::~tlmain() {
+    stepHook_.reset();
     minForm.reset();
+    cursorHook.reset();
     reader.reset();
     progress.reset();
+    solverHook_.reset();
+    playModel().removeListener(this);
     mainInstance = nullptr;
 }
 

@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QImage>
 #include <QPainter>
 #include <QRegion>
@@ -32,6 +33,11 @@ bool isPlayerInput(QEvent::Type t);
 void paintLightweights(QPainter& p, Container& c, const QRegion& clip);
 // The topmost lightweight child of c at (x, y) (container pixels) that takes mouse input.
 Control* lightweightAt(Container& c, int x, int y);
+// Each lightweight control's own painting (label.cpp, shape.cpp, imagectl.cpp); `whole` when
+// the paint covers all of the image.
+void paintLabel(QPainter& p, Label& l);
+void paintShape(QPainter& p, Shape& s);
+void paintImage(QPainter& p, ImageCtl& im, bool whole);
 
 // Draws a picture into a rectangle of a painter (vector assets stay crisp at any scale).
 void drawPicture(QPainter& p, const Picture& pic, const QRectF& r);
@@ -40,6 +46,8 @@ QPixmap pictureToPixmap(const Picture& pic, int w, int h, qreal dpr);
 // The widget a control lives in (its own for windowed controls, its container's otherwise),
 // and the offset of the control's container within the form's client area.
 QWidget* containerWidget(const Container& c);
+// How far a container's border insets its children (a picture box with a border: 2 pixels).
+int containerInset(const Container& c);
 
 class ClientWidget; // a form's client area
 
@@ -57,6 +65,9 @@ struct DialogWait {
 void installRouter();
 void routerFormDestroyed(Form* f);
 void routerControlDestroyed(Control* c);
+
+// Tells a control it took the keyboard focus, and whether Tab or Shift+Tab brought it.
+void tellFocus(Control* c, const QFocusEvent* e);
 
 // Accessibility: the interfaces of the toolkit's widgets, and what goes with a control or a
 // container when it does.
