@@ -32,6 +32,8 @@ ScreenReader::ScreenReader(tlmain& f) : f_(f) {
     ax::setDescription(f.tlrz_s, f.lblmsg.caption);
     ax::setRole(f.hlpdoc, Role::Pane);
     ax::setName(f.hlpdoc, spoken::Help);
+    // The help page's words in reading order, written out by the tool that draws the page.
+    ax::setDescriptionAsset(f.hlpdoc, "help_panel.txt");
     playModel().addListener(this, PlayModel::Order::Announcer);
     for (tk::PictureBox* scratch : {&f.tlblank, &f.tlpicfull, &f.pblib, &f.tldrag})
         ax::setRole(*scratch, Role::Ignored);

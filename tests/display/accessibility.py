@@ -140,6 +140,15 @@ check(names == BUTTONS, "the 13 buttons' names: %s" % names)
 opener = find(app, "push button", "Open Image")
 check(opener is not None and opener.description == "Ctrl+O", "Open Image says its key Ctrl+O")
 
+# The help panel: a pane whose description is the page's words in reading order.
+drv.send("key F1")
+pump()
+help_pane = find(app, "panel", "Help")
+check(help_pane is not None and help_pane.description.startswith("Zolta: How to play.")
+      and "Space, Enter: pick up the piece" in help_pane.description,
+      "the Help pane's description is the page's text")
+drv.send("key Escape")
+
 # A picture opens: a 6 x 6 table of 36 cells.
 drv.send("file " + picture, "click cb_new")
 pump()

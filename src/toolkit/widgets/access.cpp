@@ -9,6 +9,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QFile>
 #include <QMetaEnum>
 #include <QTimer>
 #include <QWindow>
@@ -25,6 +26,7 @@ namespace {
 struct Props {
     Role role = Role::Default;
     std::string name, description, shortcut, group;
+    std::string descriptionAsset; // read into description when first asked for
     bool selected = false;
     const CellGrid* grid = nullptr;
     int focusCell = -1;
@@ -44,6 +46,16 @@ const Props* find(const Control* c) {
 }
 
 Props& props(const Control& c) { return table()[&c]; }
+
+const std::string& descriptionOf(const Control& c) {
+    Props& p = props(c);
+    if (!p.descriptionAsset.empty()) {
+        QFile f(QStringLiteral(":/assets/") + QString::fromStdString(p.descriptionAsset));
+        if (f.open(QIODevice::ReadOnly)) p.description = f.readAll().trimmed().toStdString();
+        p.descriptionAsset.clear();
+    }
+    return p.description;
+}
 
 // The lists made of grouped controls, by container and name.
 std::map<std::pair<const Container*, std::string>, QAccessible::Id>& groups() {
@@ -263,7 +275,7 @@ public:
         const Props* p = find(w_->ctl);
         if (!p) return {};
         if (t == QAccessible::Name) return qtext(p->name);
-        if (t == QAccessible::Description) return qtext(p->description);
+        if (t == QAccessible::Description) return qtext(descriptionOf(*w_->ctl));
         return {};
     }
     QAccessible::State state() const override {
@@ -429,7 +441,7 @@ public:
             if (auto* l = dynamic_cast<const Label*>(c_))
                 return QString::fromUtf8(l->caption.c_str());
         }
-        if (t == QAccessible::Description && p) return QString::fromUtf8(p->description.c_str());
+        if (t == QAccessible::Description && p) return qtext(descriptionOf(*c_));
         return {};
     }
     void setText(QAccessible::Text, const QString&) override {}
@@ -557,6 +569,10 @@ void setDescription(Control& c, const std::string& description) {
     if (c.native())
         c.native()->qw->setAccessibleDescription(QString::fromUtf8(description.c_str()));
     if (c.shownOnScreen() && listed(c)) announce(existing(c), QAccessible::DescriptionChanged);
+}
+
+void setDescriptionAsset(Control& c, const std::string& assetName) {
+    props(c).descriptionAsset = assetName;
 }
 
 void setShortcut(Control& c, const std::string& keys) { props(c).shortcut = keys; }
