@@ -68,6 +68,11 @@ class Driver:
                 return lines
             lines.append(line.rstrip("\n"))
 
+    def key(self, sequence):
+        """A key, and time for it to arrive: while a screen reader's bus is up, Qt lets the
+        bus see every key before the game does, and the game gets it a moment later."""
+        return self.send("key " + sequence, "wait 300")
+
     def state(self):
         s = {}
         for line in self.send("state"):
@@ -141,13 +146,13 @@ opener = find(app, "push button", "Open Image")
 check(opener is not None and opener.description == "Ctrl+O", "Open Image says its key Ctrl+O")
 
 # The help panel: a pane whose description is the page's words in reading order.
-drv.send("key F1")
+drv.key("F1")
 pump()
 help_pane = find(app, "panel", "Help")
 check(help_pane is not None and help_pane.description.startswith("Zolta: How to play.")
       and "Space, Enter: pick up the piece" in help_pane.description,
       "the Help pane's description is the page's text")
-drv.send("key Escape")
+drv.key("Escape")
 
 # A picture opens: a 6 x 6 table of 36 cells.
 drv.send("file " + picture, "click cb_new")
@@ -168,7 +173,7 @@ blank = int(s["BlankPos"])
 arrow, clicked = ("Left", blank + 1) if blank % n < n - 1 else ("Right", blank - 1)
 pump()
 events.clear()
-drv.send("key " + arrow)
+drv.key(arrow)
 pump()
 s = drv.state()
 homes = [int(v) for v in s["Board"].split()]
@@ -210,7 +215,7 @@ drv.send("click rzfrm.szopt(1)", "click rzfrm.cb_ok")
 for _ in range(40):
     if drv.state()["PuzzleOn"] != "-1":
         break
-    drv.send("key H")
+    drv.key("H")
 pump()
 status = find(app, "status bar")
 check(status is not None and status.name.startswith("Solved!"),
@@ -223,7 +228,7 @@ lib = find(app, "dialog", "Picture Library")
 items = find_all(lib, "list item") if lib else []
 check([i.name for i in items] == ["TL_second.bmp", "TL_tiles.bmp"],
       "the library's items: %s" % [i.name for i in items])
-drv.send("key Right")
+drv.key("Right")
 pump()
 items = find_all(lib, "list item") if lib else []
 selected = [i.name for i in items if states(i).contains(pyatspi.STATE_SELECTED)]
