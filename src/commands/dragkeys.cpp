@@ -196,6 +196,10 @@ bool key(tlmain& f, int keyCode, int shift) {
     return true;
 }
 
+void tabbedIn(tlmain& f) {
+    if (inDragPlay() && f.idle() && !cursor.shown) show(f);
+}
+
 void mousePressed(tlmain& f) {
     if (carrying()) drop(f, rules::nowhere());
     cursor.carrying = false;

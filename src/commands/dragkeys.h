@@ -19,6 +19,9 @@ bool carrying();
 // A mouse press on the board or the tray: a piece the keyboard carries goes back where it came
 // from, and the cursor hides until the next cursor key.
 void mousePressed(tlmain& f);
+// The board took the keyboard by Tab: in a drag puzzle the cursor shows where it stands, as the
+// board's visible focus.
+void tabbedIn(tlmain& f);
 // A new puzzle (or none): the cursor goes back to the top-left cell, hidden.
 void reset(tlmain& f);
 // Resets the cursor whenever the play model's board is replaced, for as long as the handle

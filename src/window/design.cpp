@@ -33,6 +33,9 @@ void applyMain(tlmain& f) {
     // The board takes the keyboard after the command bar, and with every press on it; a press
     // on the board or the tray hides the keyboard's cursor.
     f.tlrz.setTabStop(13);
+    f.tlrz.GotFocus = [&f](bool byTab) {
+        if (byTab) dragkeys::tabbedIn(f);
+    };
     f.tlrz.MouseDown = [&f](const tk::MouseArgs& a) {
         dragkeys::mousePressed(f);
         f.tlrz.setFocus();

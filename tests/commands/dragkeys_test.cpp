@@ -162,6 +162,20 @@ TEST_F(DragKeys, SpacePressesAButtonOnlyWhenItHasTheFocus) {
     EXPECT_TRUE(f().tlrz.hasFocus());
     key("Shift+Tab");
     EXPECT_TRUE(f().cb_exit.hasFocus());
+    key("Shift+Tab");
+    EXPECT_TRUE(f().cb_min.hasFocus());
+    key("Tab");
+    key("Tab");
+    EXPECT_TRUE(f().tlrz.hasFocus());
+    EXPECT_FALSE(dragkeys::shown()) << "a sliding puzzle has no cursor";
+
+    // In a drag puzzle the board tabbed into shows its cursor.
+    startPuzzle('D', 3);
+    f().cb_exit.setFocus();
+    EXPECT_FALSE(dragkeys::shown());
+    key("Tab");
+    EXPECT_TRUE(dragkeys::shown());
+    EXPECT_EQ(dragkeys::place(), cell(0));
 }
 
 } // namespace
