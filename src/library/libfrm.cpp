@@ -64,6 +64,7 @@ libfrm::libfrm(tlmain& main)
     }
 
     libscroll.move(29, 246, 393, 21);
+    tk::access::setName(libscroll, spoken::Pages);
     libscroll.setMin(paging::FirstValue);
     libscroll.setMax(6);
     libscroll.setValue(6);

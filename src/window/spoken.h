@@ -37,6 +37,7 @@ inline constexpr const char* ResultMore = "{}, {}";
 // The size dialog's choices, and the library's basket and list.
 inline constexpr const char* GridChoice = "{} \u00d7 {}";
 inline constexpr const char* Pictures = "Pictures";
+inline constexpr const char* Pages = "Pages of pictures";
 inline constexpr const char* Delete = "Delete";
 
 // The format with each {} replaced by the next value in turn.
