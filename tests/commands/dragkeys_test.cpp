@@ -169,8 +169,12 @@ TEST_F(DragKeys, SpacePressesAButtonOnlyWhenItHasTheFocus) {
     EXPECT_TRUE(f().tlrz.hasFocus());
     EXPECT_FALSE(dragkeys::shown()) << "a sliding puzzle has no cursor";
 
-    // In a drag puzzle the board tabbed into shows its cursor.
+    // In a drag puzzle the board tabbed into shows its cursor; the focus passed on from a
+    // button the help panel hides is no Tab.
     startPuzzle('D', 3);
+    tk::drive::click(f().cb_helpdoc);
+    tk::drive::click(f().hlpdoc);
+    EXPECT_FALSE(dragkeys::shown());
     f().cb_exit.setFocus();
     EXPECT_FALSE(dragkeys::shown());
     key("Tab");

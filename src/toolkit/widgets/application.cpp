@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QKeyEvent>
 #include <QStyleFactory>
 
 #include <cstring>
@@ -26,6 +27,7 @@ const char* fontFamilyFor(const char*) {
 namespace {
 
 int inputDepth = 0;
+int tabDepth = 0; // a Tab or Shift+Tab key under way
 
 bool isPlayerInput(QEvent::Type t) {
     switch (t) {
@@ -46,9 +48,17 @@ public:
     bool notify(QObject* receiver, QEvent* e) override {
         if (!isPlayerInput(e->type())) return QApplication::notify(receiver, e);
         ++inputDepth;
+        const bool tab =
+            e->type() == QEvent::KeyPress && (static_cast<QKeyEvent*>(e)->key() == Qt::Key_Tab ||
+                                              static_cast<QKeyEvent*>(e)->key() == Qt::Key_Backtab);
+        tabDepth += tab;
         struct Leave {
-            ~Leave() { --inputDepth; }
-        } leave;
+            bool tab;
+            ~Leave() {
+                --inputDepth;
+                tabDepth -= tab;
+            }
+        } leave{tab};
         return QApplication::notify(receiver, e);
     }
 };
@@ -58,6 +68,8 @@ QApplication* theApp = nullptr;
 } // namespace
 
 bool handlingInput() { return inputDepth > 0; }
+
+bool detail::handlingTabKey() { return tabDepth > 0; }
 
 Application::Application(int& argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Zolta"));

@@ -181,7 +181,9 @@ void Control::zOrder(int position) {
 // The window's own focus, as keys are routed: offscreen, or before the window system activates
 // the window, the application has none, yet the window's keys go to this control.
 void detail::tellFocus(Control* c, const QFocusEvent* e) {
-    const bool byTab = e->reason() == Qt::TabFocusReason || e->reason() == Qt::BacktabFocusReason;
+    const bool byTab =
+        (e->reason() == Qt::TabFocusReason || e->reason() == Qt::BacktabFocusReason) &&
+        handlingTabKey();
     if (c && c->GotFocus) c->GotFocus(byTab);
 }
 

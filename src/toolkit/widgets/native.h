@@ -66,7 +66,10 @@ void installRouter();
 void routerFormDestroyed(Form* f);
 void routerControlDestroyed(Control* c);
 
-// Tells a control it took the keyboard focus, and whether Tab or Shift+Tab brought it.
+// Whether a Tab or Shift+Tab key is being handled now.
+bool handlingTabKey();
+// Tells a control it took the keyboard focus, and whether Tab or Shift+Tab brought it (Qt
+// gives a hidden control's focus on with the same reason as Tab's).
 void tellFocus(Control* c, const QFocusEvent* e);
 
 // Accessibility: the interfaces of the toolkit's widgets, and what goes with a control or a
