@@ -276,9 +276,9 @@ void PuzzleProgress::speak(const ProgressFigures& fig, const std::vector<std::st
     const std::string n = std::to_string(t.GridSize);
     std::string best;
     if (fig.shown)
-        best = fig.best ? spoken::fill(spoken::Best, {n, n, progress::movesText(fig.best->moves),
+        best = fig.best ? spoken::fill(spoken::Best, {n, progress::movesText(fig.best->moves),
                                                       progress::timeText(fig.best->seconds)})
-                        : spoken::fill(spoken::BestNone, {n, n});
+                        : spoken::fill(spoken::BestNone, {n});
     ax::setName(*r[0], best);
     std::string result;
     for (size_t i = 5; i < right.size(); ++i) {
