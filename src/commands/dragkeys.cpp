@@ -178,10 +178,8 @@ bool key(tlmain& f, int keyCode, int shift) {
     }
     const bool pick = (keyCode == tk::KeySpace || keyCode == tk::KeyReturn) && f.tlrz.hasFocus();
     if (shift != 0 || !(isArrow(keyCode) || pick)) return false;
-    if (!inDragPlay()) {
-        if (cursor.shown) reset(f);
-        return pick; // Space on the board of a sliding puzzle does nothing
-    }
+    // Space on the board of a sliding puzzle does nothing; in find mode the cursor waits.
+    if (!inDragPlay()) return pick;
     if (!f.idle()) return true;
     f.tlrz.setFocus();
     if (!cursor.shown) {
@@ -216,6 +214,10 @@ public:
     }
     ~CursorListener() override { playModel().removeListener(this); }
     void replaced(Why) override { reset(f_); }
+    // A solve by any way in (a solve step, an undo's redo) leaves nothing to point at.
+    void moved(const rules::Change& c, MoveBy) override {
+        if (c.solved) reset(f_);
+    }
 
 private:
     tlmain& f_;

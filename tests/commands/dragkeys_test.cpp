@@ -57,6 +57,21 @@ TEST_F(DragKeys, TheCursorWalksTheCellsAndTheTrayWithoutWrapping) {
     }
 }
 
+TEST_F(DragKeys, TheCursorWaitsThroughFindModeAndGoesWithASolve) {
+    startPuzzle('D', 3);
+    arrange(Swapped01, {Empty, Empty, Empty});
+    keys("Right Right");
+    key("F"); // find mode: the cursor keys wait
+    key("Right");
+    key("F");
+    EXPECT_EQ(dragkeys::place(), cell(1));
+    EXPECT_TRUE(dragkeys::shown());
+    key("H"); // the solve step swaps the two pieces: solved
+    ASSERT_TRUE(solvedAndWhole());
+    EXPECT_FALSE(dragkeys::shown());
+    EXPECT_EQ(f().kbcursor, nullptr);
+}
+
 TEST_F(DragKeys, SpaceAndEnterPickUpAndDropAsTheMouseDoes) {
     startPuzzle('D', 3);
     arrange(Swapped01, {Empty, Empty, Empty});
