@@ -194,6 +194,10 @@ bool key(tlmain& f, int keyCode, int shift) {
     return true;
 }
 
+void commandGiven(tlmain& f) {
+    if (carrying()) drop(f, rules::nowhere());
+}
+
 void tabbedIn(tlmain& f) {
     if (inDragPlay() && f.idle() && !cursor.shown) show(f);
 }

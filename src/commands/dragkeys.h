@@ -19,6 +19,9 @@ bool carrying();
 // A mouse press on the board or the tray: a piece the keyboard carries goes back where it came
 // from, and the cursor hides until the next cursor key.
 void mousePressed(tlmain& f);
+// A command button was clicked: a piece the keyboard carries goes back first; the cursor
+// stays.
+void commandGiven(tlmain& f);
 // The board took the keyboard by Tab: in a drag puzzle the cursor shows where it stands, as the
 // board's visible focus.
 void tabbedIn(tlmain& f);

@@ -8,6 +8,8 @@
 #include "window/spoken.h"
 #include "window/tlmain.h"
 
+#include <utility>
+
 namespace design {
 namespace {
 
@@ -136,6 +138,15 @@ void applyMain(tlmain& f) {
     f.cb_helpdoc.Click = [&f] { f.cb_helpdoc_Click(); };
     f.cb_min.Click = [&f] { f.cb_min_Click(); };
     f.cb_exit.Click = [&f] { f.cb_exit_Click(); };
+    // A command clicked while the keyboard carries a piece: the piece goes back first, as the
+    // mouse's own carry always ends before a click.
+    for (tk::CommandButton* b :
+         {&f.cb_new, &f.cb_lib, &f.cb_load, &f.cb_save, &f.cb_type, &f.cb_grid, &f.cb_resize,
+          &f.cb_scramble, &f.cb_full, &f.cb_help, &f.cb_helpdoc, &f.cb_min, &f.cb_exit})
+        b->Click = [&f, command = std::move(b->Click)] {
+            dragkeys::commandGiven(f);
+            command();
+        };
 
     f.imglogo.move(1, 0, 132, 24);
     f.imglogo.stretch = true;

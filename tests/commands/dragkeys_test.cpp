@@ -134,6 +134,15 @@ TEST_F(DragKeys, WhileTheKeyboardCarriesNoOtherKeyActs) {
         EXPECT_EQ(tilemod.GameType, 'D');
         EXPECT_TRUE(f().tlrz.hasFocus());
     }
+    // A command clicked meanwhile: the piece goes back before the command acts.
+    tk::drive::click(f().cb_grid);
+    EXPECT_FALSE(dragkeys::carrying());
+    EXPECT_EQ(tilemod.DragIndex, -1);
+    EXPECT_EQ(tilemod.GridColor, GridBlack);
+    EXPECT_TRUE(consistent());
+    f().tlrz.setFocus(); // the click left the keyboard on the button
+    keys("Space");       // the cursor stayed: cell 0 again
+    EXPECT_EQ(tilemod.DragIndex, 0);
     // A press on the board puts the piece back first; the press then picks up as ever.
     tk::drive::press(f().tlrz, cellX(4), cellY(4));
     EXPECT_FALSE(dragkeys::carrying());
