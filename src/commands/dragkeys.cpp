@@ -21,7 +21,8 @@ constexpr int CursorWidth = 2;
 struct Cursor {
     rules::Place at = rules::cell(0);
     bool shown = false;
-    bool carrying = false; // the keyboard picked the carried piece up
+    bool carrying = false;  // the keyboard picked the carried piece up
+    bool boardMark = false; // the outline stands around the whole board: its focus, by Tab
 };
 Cursor cursor;
 
@@ -54,6 +55,7 @@ void clearMark(tlmain& f) {
 void drawMark(tlmain& f) {
     const auto& t = tilemod;
     clearMark(f);
+    cursor.boardMark = false;
     if (!cursor.shown) return;
     const rules::Place p = cursor.at;
     // A box of its own above the board or the slot, as the find help's marker is: it covers
@@ -199,13 +201,34 @@ void commandGiven(tlmain& f) {
 }
 
 void tabbedIn(tlmain& f) {
-    if (inDragPlay() && f.idle() && !cursor.shown) show(f);
+    if (inDragPlay() && f.idle()) {
+        if (!cursor.shown) show(f);
+        return;
+    }
+    if (cursor.shown || !f.tlrz.shownOnScreen()) return;
+    // Elsewhere the board shows it has the keyboard by the same outline around all of it.
+    clearMark(f);
+    f.kbcursor = std::make_unique<tk::Shape>(f.tlrz, "kbcursor");
+    f.kbcursor->move(0, 0, f.tlrz.width(), f.tlrz.height());
+    f.kbcursor->filled = false;
+    f.kbcursor->borderColor = CursorColor;
+    f.kbcursor->borderWidth = CursorWidth;
+    f.kbcursor->setMouseTransparent(true);
+    f.kbcursor->paintChanged();
+    cursor.boardMark = true;
+}
+
+void focusLeft(tlmain& f) {
+    if (!cursor.boardMark) return;
+    cursor.boardMark = false;
+    clearMark(f);
 }
 
 void mousePressed(tlmain& f) {
     if (carrying()) drop(f, rules::nowhere());
     cursor.carrying = false;
     cursor.shown = false;
+    cursor.boardMark = false;
     clearMark(f);
 }
 
@@ -235,6 +258,7 @@ void reset(tlmain& f) {
     cursor.at = rules::cell(0);
     cursor.shown = false;
     cursor.carrying = false;
+    cursor.boardMark = false;
     clearMark(f);
 }
 

@@ -23,8 +23,10 @@ void mousePressed(tlmain& f);
 // stays.
 void commandGiven(tlmain& f);
 // The board took the keyboard by Tab: in a drag puzzle the cursor shows where it stands, as the
-// board's visible focus.
+// board's visible focus; elsewhere the same outline stands around the board until the keyboard
+// leaves it.
 void tabbedIn(tlmain& f);
+void focusLeft(tlmain& f);
 // A new puzzle (or none): the cursor goes back to the top-left cell, hidden.
 void reset(tlmain& f);
 // Resets the cursor whenever the play model's board is replaced, for as long as the handle

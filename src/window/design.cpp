@@ -39,6 +39,7 @@ void applyMain(tlmain& f) {
     f.tlrz.GotFocus = [&f](bool byTab) {
         if (byTab) dragkeys::tabbedIn(f);
     };
+    f.tlrz.LostFocus = [&f] { dragkeys::focusLeft(f); };
     f.tlrz.MouseDown = [&f](const tk::MouseArgs& a) {
         dragkeys::mousePressed(f);
         f.tlrz.setFocus();

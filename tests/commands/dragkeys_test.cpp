@@ -192,6 +192,13 @@ TEST_F(DragKeys, SpacePressesAButtonOnlyWhenItHasTheFocus) {
     key("Tab");
     EXPECT_TRUE(f().tlrz.hasFocus());
     EXPECT_FALSE(dragkeys::shown()) << "a sliding puzzle has no cursor";
+    // Its board shows the keyboard's focus by an outline around it, until the keyboard leaves.
+    const tk::Color blue = tk::rgb(0, 128, 255);
+    const int bx = int(f().tlrz.left()), by = int(f().tlrz.top());
+    EXPECT_EQ(tk::drive::screenPixel(f(), bx + 1, by + 30), blue);
+    EXPECT_EQ(tk::drive::screenPixel(f(), bx + int(f().tlrz.width()) - 1, by + 30), blue);
+    key("Shift+Tab");
+    EXPECT_NE(tk::drive::screenPixel(f(), bx + 1, by + 30), blue);
 
     // In a drag puzzle the board tabbed into shows its cursor; the focus passed on from a
     // button the help panel hides is no Tab.

@@ -92,6 +92,7 @@ public:
     void setFocus();
     // The control took the keyboard focus: by Tab or Shift+Tab (true), or otherwise.
     std::function<void(bool byTab)> GotFocus;
+    std::function<void()> LostFocus;
 
     std::string tag;
     Picture dragIcon;

@@ -103,6 +103,11 @@ void detail::BoxWidget::focusInEvent(QFocusEvent* e) {
     tellFocus(ctl, e);
 }
 
+void detail::BoxWidget::focusOutEvent(QFocusEvent* e) {
+    SurfaceWidget::focusOutEvent(e);
+    if (ctl && ctl->LostFocus) ctl->LostFocus();
+}
+
 void PictureBox::setTabStop(int tabIndex) {
     tabStop_ = tabIndex;
     native_->qw->setFocusPolicy(tabIndex >= 0 ? Qt::StrongFocus : Qt::NoFocus);

@@ -43,6 +43,7 @@ public:
     using SurfaceWidget::SurfaceWidget;
     void paintEvent(QPaintEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
 };
 
 class FrameWidget : public SurfaceWidget {
