@@ -105,6 +105,7 @@ std::string tlmain::keyOf(const tk::CommandButton& b) {
     }
     return {};
 }
+
 std::shared_ptr<void> tlmain::listenForSteps() { return solving::onLearnt(awaitStep); }
 
 bool tlmain::idle() const { return quiet() && !hlpdoc.visible() && !tlrz_s.visible(); }

@@ -266,7 +266,6 @@ public:
         case Role::ListItem: return QAccessible::ListItem;
         case Role::StatusBar: return QAccessible::StatusBar;
         case Role::Graphic: return QAccessible::Graphic;
-        case Role::PushButton: return QAccessible::Button;
         default: return QAccessible::Pane;
         }
     }
@@ -451,7 +450,6 @@ public:
         case Role::StatusBar: return QAccessible::StatusBar;
         case Role::Graphic: return QAccessible::Graphic;
         case Role::ListItem: return QAccessible::ListItem;
-        case Role::PushButton: return QAccessible::Button;
         case Role::Pane: return QAccessible::Pane;
         case Role::ToolBar: return QAccessible::ToolBar;
         default: return QAccessible::StaticText;

@@ -16,15 +16,14 @@ class PictureBox;
 namespace tk::access {
 
 enum class Role {
-    Default,    // by kind: a label by its caption, buttons and option buttons as themselves
-    Ignored,    // not shown to a screen reader (scratch boxes, decoration)
-    Pane,       // a named area (the help panel, the full image)
-    ToolBar,    // a row of command buttons
-    Label,      // static text
-    StatusBar,  // a line whose changes a screen reader speaks
-    Graphic,    // a picture with a name
-    ListItem,   // one of a list's items (see setGroup)
-    PushButton, // something that acts when pressed or dropped on
+    Default,   // by kind: a label by its caption, buttons and option buttons as themselves
+    Ignored,   // not shown to a screen reader (scratch boxes, decoration)
+    Pane,      // a named area (the help panel, the full image)
+    ToolBar,   // a row of command buttons
+    Label,     // static text
+    StatusBar, // a line whose changes a screen reader speaks
+    Graphic,   // a picture with a name
+    ListItem,  // one of a list's items (see setGroup)
 };
 
 void setRole(Control& c, Role r);
@@ -69,7 +68,7 @@ void setEventHook(std::function<void(Event, const std::string& name)> hook);
 // Every accessible object of a form's window, depth first, as a screen reader sees them.
 struct Node {
     int depth = 0;
-    std::string role; // the platform's role name ("PushButton", "Cell")
+    std::string role; // the platform's role name ("Button", "Cell")
     std::string name, description;
     std::vector<std::string> states; // "checked", "focused", "invisible", "selected", ...
 };
