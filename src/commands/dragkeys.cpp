@@ -4,6 +4,7 @@
 #include "core/playmodel.h"
 #include "core/tilemod.h"
 #include "toolkit/platform/system.h"
+#include "toolkit/widgets/access.h"
 #include "toolkit/widgets/controls.h"
 #include "toolkit/widgets/form.h"
 #include "window/tlmain.h"
@@ -124,10 +125,19 @@ bool isArrow(int key) {
     return key == tk::KeyLeft || key == tk::KeyRight || key == tk::KeyUp || key == tk::KeyDown;
 }
 
+// A screen reader follows the cursor: the cell or slot it stands on takes its focus.
+void tellReader(tlmain& f) {
+    if (cursor.at.where == rules::Where::Tray)
+        tk::access::focusItem(f.tlpcs(cursor.at.index));
+    else
+        tk::access::focusCell(f.tlrz, cursor.at.index);
+}
+
 void show(tlmain& f) {
     cursor.at = clamped(cursor.at);
     cursor.shown = true;
     drawMark(f);
+    tellReader(f);
 }
 
 void pickUp(tlmain& f) {
@@ -171,6 +181,7 @@ bool key(tlmain& f, int keyCode, int shift) {
             cursor.at = step(cursor.at, keyCode);
             drawMark(f);
             placeCarried(f);
+            tellReader(f);
         } else if (keyCode == tk::KeySpace || keyCode == tk::KeyReturn) {
             drop(f, cursor.at);
         } else if (keyCode == tk::KeyEscape) {
@@ -190,6 +201,7 @@ bool key(tlmain& f, int keyCode, int shift) {
     } else if (!pick) {
         cursor.at = step(clamped(cursor.at), keyCode);
         drawMark(f);
+        tellReader(f);
         return true;
     }
     pickUp(f);

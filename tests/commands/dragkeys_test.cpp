@@ -4,6 +4,7 @@
 #include "commands/dragkeys.h"
 #include "core/history.h"
 #include "core/play_fixture.h"
+#include "toolkit/widgets/access.h"
 #include "window/progress.h"
 
 #include <gtest/gtest.h>
@@ -70,6 +71,21 @@ TEST_F(DragKeys, TheCursorWaitsThroughFindModeAndGoesWithASolve) {
     ASSERT_TRUE(solvedAndWhole());
     EXPECT_FALSE(dragkeys::shown());
     EXPECT_EQ(f().kbcursor, nullptr);
+}
+
+TEST_F(DragKeys, AScreenReaderFollowsTheCursor) {
+    startPuzzle('D', 2);
+    arrange({1, 0, 2, 3}, {Empty, Empty});
+    std::vector<std::string> focused;
+    tk::access::setEventHook([&](tk::access::Event e, const std::string& name) {
+        if (e == tk::access::Event::Focus) focused.push_back(name);
+    });
+    keys("Right Right Down Down Left");
+    tk::access::setEventHook(nullptr);
+    EXPECT_EQ(focused,
+              (std::vector<std::string>{"piece 2, belongs at row 1 column 2",
+                                        "piece 1, belongs at row 1 column 1", "piece 4, home",
+                                        "tray slot 2: empty", "tray slot 1: empty"}));
 }
 
 TEST_F(DragKeys, SpaceAndEnterPickUpAndDropAsTheMouseDoes) {

@@ -211,6 +211,16 @@ if dialog:
         check(b is not None and key in binding, "%s with its key %s: %r" % (name, key, binding))
 drv.send("click rzfrm.szopt(1)", "click rzfrm.cb_ok")
 
+# The drag puzzle's keyboard cursor: the screen reader's focus follows it to a tray slot.
+pump()
+events.clear()
+for k in ("Down", "Down", "Down", "Down"):
+    drv.key(k)
+pump()
+slots = [src.name for (t, src, d) in events
+         if t.startswith("object:state-changed:focused") and d == 1 and src.getRoleName() == "list item"]
+check("tray slot 1: empty" in slots, "the focus followed the cursor to the tray: %s" % slots)
+
 # A solve: the result's status line says so.
 for _ in range(40):
     if drv.state()["PuzzleOn"] != "-1":

@@ -57,6 +57,9 @@ const std::string& descriptionOf(const Control& c) {
     return p.description;
 }
 
+// The item that has the screen reader's focus without the keyboard's, if any.
+const Control* focusedItem = nullptr;
+
 // The lists made of grouped controls, by container and name.
 std::map<std::pair<const Container*, std::string>, QAccessible::Id>& groups() {
     static std::map<std::pair<const Container*, std::string>, QAccessible::Id> g;
@@ -203,7 +206,7 @@ public:
         s.selectable = true;
         const Props* p = find(box_);
         QWidget* w = box_->native() ? box_->native()->qw : nullptr;
-        if (p && p->focusCell == index_ && w && box_->hasFocus()) s.focused = true;
+        if (p && p->focusCell == index_ && w && box_->hasFocus() && !focusedItem) s.focused = true;
         if (!box_->shownOnScreen()) s.invisible = true;
         return s;
     }
@@ -285,6 +288,7 @@ public:
                 s.selectable = true;
                 s.selected = p->selected;
             }
+            if (w_->ctl == focusedItem) s.focused = true;
         }
         return s;
     }
@@ -633,7 +637,14 @@ void gridReplaced(PictureBox& box) {
     announce(table, QAccessible::ObjectReorder);
 }
 
+void focusItem(Control& item) {
+    focusedItem = &item;
+    if (heard() && item.shownOnScreen() && listed(item))
+        announce(interfaceOf(item), QAccessible::Focus);
+}
+
 void focusCell(PictureBox& box, int cell) {
+    focusedItem = nullptr;
     Props& p = props(box);
     p.focusCell = cell;
     QWidget* w = box.native() ? box.native()->qw : nullptr;
@@ -703,6 +714,7 @@ void installAccess() {
 }
 
 void accessControlDestroyed(const Control* c) {
+    if (access::focusedItem == c) access::focusedItem = nullptr;
     auto& t = access::table();
     const auto it = t.find(c);
     if (it == t.end()) return;

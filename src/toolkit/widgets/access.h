@@ -59,6 +59,9 @@ void cellsChanged(PictureBox& box, const std::vector<int>& cells);
 void gridReplaced(PictureBox& box);
 // The screen reader's focus goes to this cell (while the box has the keyboard focus).
 void focusCell(PictureBox& box, int cell);
+// The screen reader's focus goes to this item, which has no keyboard focus of its own (a tray
+// slot a keyboard cursor stands on), until a cell or another item takes it.
+void focusItem(Control& item);
 
 // Told of what is announced to a screen reader, whether one listens or not: for the tests and
 // the driver, where no screen reader may be there to hear it.
