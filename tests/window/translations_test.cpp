@@ -1,7 +1,6 @@
 // Every shipped language on the real forms: each caption, option, panel figure and result line
 // fits its control, which keeps the size the English design gives it.
 #include "commands/rzfrm.h"
-#include "core/playmodel.h"
 #include "core/progress.h"
 #include "drive/lib/drive.h"
 #include "library/libfrm.h"
@@ -138,7 +137,7 @@ TEST_P(Translated, EveryCaptionFitsItsControl) {
 
 // Every heading, the widest figures and every result line, in each plural form.
 TEST_P(Translated, ThePanelsHoldTheirWidestTexts) {
-    f().progress->replaced(Why::Dealt); // a puzzle begun: the panels show
+    f().progress->replaced(Why::Dealt); // as a scramble makes them shown
     f().progress->refresh();
     const std::vector<unsigned> counts{0, 1, 2, 3, 5, 11, 21, 22, 25, 99999, 100000};
     expectFits("lblprogress_l(0)", {tk::tr("Moves")});
