@@ -2,6 +2,7 @@
 
 #include "core/rules.h"
 #include "core/tilemod.h"
+#include "toolkit/text.h"
 #include "window/spoken.h"
 #include "window/tlmain.h"
 
@@ -32,8 +33,10 @@ ScreenReader::ScreenReader(tlmain& f) : f_(f) {
     ax::setDescription(f.tlrz_s, f.lblmsg.caption);
     ax::setRole(f.hlpdoc, Role::Pane);
     ax::setName(f.hlpdoc, spoken::Help);
-    // The help page's words in reading order, written out by the tool that draws the page.
-    ax::setDescriptionAsset(f.hlpdoc, "help_panel.txt");
+    // The help page's words in reading order, written out by the tool that draws the page: the
+    // page of the player's language, as the panel shows it, or the English one.
+    const std::string language = tk::catalogueLanguage();
+    ax::setDescriptionAsset(f.hlpdoc, {"help_panel." + language + ".txt", "help_panel.txt"});
     playModel().addListener(this, PlayModel::Order::Announcer);
     for (tk::PictureBox* scratch : {&f.tlblank, &f.tlpicfull, &f.pblib, &f.tldrag})
         ax::setRole(*scratch, Role::Ignored);

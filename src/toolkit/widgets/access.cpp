@@ -26,7 +26,7 @@ namespace {
 struct Props {
     Role role = Role::Default;
     std::string name, description, shortcut, group;
-    std::string descriptionAsset; // read into description when first asked for
+    std::vector<std::string> descriptionAssets; // the first there is read when first asked for
     bool selected = false;
     const CellGrid* grid = nullptr;
     int focusCell = -1;
@@ -49,11 +49,13 @@ Props& props(const Control& c) { return table()[&c]; }
 
 const std::string& descriptionOf(const Control& c) {
     Props& p = props(c);
-    if (!p.descriptionAsset.empty()) {
-        QFile f(QStringLiteral(":/assets/") + QString::fromStdString(p.descriptionAsset));
-        if (f.open(QIODevice::ReadOnly)) p.description = f.readAll().trimmed().toStdString();
-        p.descriptionAsset.clear();
+    for (const std::string& name : p.descriptionAssets) {
+        QFile f(QStringLiteral(":/assets/") + QString::fromStdString(name));
+        if (!f.open(QIODevice::ReadOnly)) continue;
+        p.description = f.readAll().trimmed().toStdString();
+        break;
     }
+    p.descriptionAssets.clear();
     return p.description;
 }
 
@@ -573,8 +575,8 @@ void setDescription(Control& c, const std::string& description) {
     if (c.shownOnScreen() && listed(c)) announce(existing(c), QAccessible::DescriptionChanged);
 }
 
-void setDescriptionAsset(Control& c, const std::string& assetName) {
-    props(c).descriptionAsset = assetName;
+void setDescriptionAsset(Control& c, const std::vector<std::string>& assetNames) {
+    props(c).descriptionAssets = assetNames;
 }
 
 void setShortcut(Control& c, const std::string& keys) { props(c).shortcut = keys; }

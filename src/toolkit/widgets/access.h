@@ -31,8 +31,9 @@ void setRole(Control& c, Role r);
 // shown (a name-changed event), unless `announce` says not to (a clock's every second).
 void setName(Control& c, const std::string& name, bool announce = true);
 void setDescription(Control& c, const std::string& description);
-// The description is the text of one of the game's assets, read when first asked for.
-void setDescriptionAsset(Control& c, const std::string& assetName);
+// The description is the text of the first of these assets of the game that there is, read
+// when first asked for.
+void setDescriptionAsset(Control& c, const std::vector<std::string>& assetNames);
 // The key that presses the control, as the player types it ("Ctrl+O", "Alt+C").
 void setShortcut(Control& c, const std::string& keys);
 // The item a keyboard selection stands on.
