@@ -7,6 +7,7 @@
 #include "toolkit/widgets/access.h"
 #include "toolkit/widgets/controls.h"
 #include "toolkit/widgets/form.h"
+#include "window/reader.h"
 #include "window/tlmain.h"
 
 #include <algorithm>
@@ -152,6 +153,7 @@ void pickUp(tlmain& f) {
     play::pickUp(f, p, x, y);
     cursor.carrying = play::dragging();
     drawMark(f); // the pick-up drew the cell anew
+    if (cursor.carrying && f.reader) f.reader->pickedUp(p);
 }
 
 void drop(tlmain& f, rules::Place to) {

@@ -66,6 +66,8 @@ std::string ScreenReader::cellText(int p) {
     // A picture shown whole, or no puzzle yet: every piece is at home.
     if (!t.PuzzleOn || !t.IsPlayingPos(p)) return spoken::fill(spoken::PieceHome, {number(p + 1)});
     if (t.GameType == 'S' && p == t.BlankPos) return spoken::Gap;
+    // The carried piece's place shows empty until the drop.
+    if (t.DragIndex == p && t.DragFrom == "tlrz") return spoken::EmptyCell;
     const int home = t.Board[size_t(p)].HomePos;
     if (home < 0) return spoken::EmptyCell;
     if (home == p) return spoken::fill(spoken::PieceHome, {number(home + 1)});
@@ -75,7 +77,9 @@ std::string ScreenReader::cellText(int p) {
 
 std::string ScreenReader::slotText(int slot) {
     // With no puzzle in play every slot shows empty, whatever its record holds.
-    const int home = tilemod.PuzzleOn ? tilemod.Tray[size_t(slot)].HomePos : -1;
+    const auto& t = tilemod;
+    const bool carried = t.DragIndex == slot && t.DragFrom == "pcs";
+    const int home = t.PuzzleOn && !carried ? t.Tray[size_t(slot)].HomePos : -1;
     if (home < 0) return spoken::fill(spoken::SlotEmpty, {number(slot + 1)});
     return spoken::fill(spoken::SlotPiece, {number(slot + 1), number(home + 1)});
 }
@@ -86,7 +90,8 @@ void ScreenReader::nameSlots() {
 }
 
 void ScreenReader::moved(const rules::Change& c, MoveBy) {
-    if (!c.exchanged()) return;
+    // A piece put back shows at its place again, which showed empty while it was carried.
+    if (c.empty()) return;
     std::vector<int> cells;
     for (const rules::Place& p : {c.from, c.to})
         if (p.where == rules::Where::Board)
@@ -96,10 +101,17 @@ void ScreenReader::moved(const rules::Change& c, MoveBy) {
     tk::access::cellsChanged(f_.tlrz, cells);
     // The moved piece now lies at `to` for a drop, and in the blank's old cell for a slide.
     // The keyboard goes with it to the board, whose keys play on.
-    if (c.to.where == rules::Where::Board) {
+    if (c.exchanged() && c.to.where == rules::Where::Board) {
         if (f_.tlrz.shownOnScreen() && !f_.tlrz.hasFocus()) f_.tlrz.setFocus();
         tk::access::focusCell(f_.tlrz, c.to.index);
     }
+}
+
+void ScreenReader::pickedUp(const rules::Place& from) {
+    if (from.where == rules::Where::Board)
+        tk::access::cellsChanged(f_.tlrz, {from.index});
+    else
+        tk::access::setName(f_.tlpcs(from.index), slotText(from.index));
 }
 
 void ScreenReader::replaced(Why) {

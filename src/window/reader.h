@@ -26,6 +26,8 @@ public:
     void moved(const rules::Change& c, MoveBy by) override;
     // The board holds another puzzle, another picture or none.
     void replaced(Why why) override;
+    // The keyboard picked up the piece at `from`, whose place shows empty now.
+    void pickedUp(const rules::Place& from);
 
     // The names of what a cell or slot holds now.
     static std::string cellText(int position);

@@ -86,6 +86,14 @@ TEST_F(DragKeys, AScreenReaderFollowsTheCursor) {
               (std::vector<std::string>{"piece 2, belongs at row 1 column 2",
                                         "piece 1, belongs at row 1 column 1", "piece 4, home",
                                         "tray slot 2: empty", "tray slot 1: empty"}));
+    // The pick-up empties the cell as it is read, and the put-back fills it again.
+    std::vector<std::string> renamed;
+    tk::access::setEventHook([&](tk::access::Event e, const std::string& name) {
+        if (e == tk::access::Event::NameChanged) renamed.push_back(name);
+    });
+    keys("Up Space Escape");
+    tk::access::setEventHook(nullptr);
+    EXPECT_EQ(renamed, (std::vector<std::string>{"empty", "piece 3, home"}));
 }
 
 TEST_F(DragKeys, SpaceAndEnterPickUpAndDropAsTheMouseDoes) {
