@@ -65,7 +65,7 @@ TEST_F(Reader, AMoveRenamesItsCellsAndTheFocusFollowsThePiece) {
     EXPECT_EQ(got, cells);
     const auto labels = named(f(), "StaticText");
     EXPECT_NE(std::find(labels.begin(), labels.end(), "Moves: 1"), labels.end());
-    EXPECT_NE(std::find(labels.begin(), labels.end(), "Pieces home: 6/9"), labels.end())
+    EXPECT_NE(std::find(labels.begin(), labels.end(), "Pieces home: 6/8"), labels.end())
         << testing::PrintToString(labels);
 }
 
