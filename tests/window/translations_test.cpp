@@ -7,9 +7,12 @@
 #include "support/game.h"
 #include "toolkit/pictures/picture.h"
 #include "toolkit/text.h"
+#include "toolkit/widgets/access.h"
 #include "toolkit/widgets/dialogs.h"
 #include "window/progress.h"
+#include "window/reader.h"
 #include "window/speech.h"
+#include "window/spoken.h"
 
 #include <gtest/gtest.h>
 
@@ -194,6 +197,20 @@ TEST_P(Translated, TheHelpPageIsTheLanguagesOwnAndLeavesTheHintItsRoom) {
     for (int y = 0; y < 46; ++y)
         for (int x = 0; x < right; ++x)
             ASSERT_EQ(want.pixel(x, y), tk::rgb(255, 255, 255)) << x << "," << y;
+}
+
+// A screen reader hears the window in the language too: no part keeps its English name.
+TEST_P(Translated, TheScreenReaderHearsTheLanguage) {
+    std::vector<std::string> names, english;
+    for (const tk::access::Node& n : tk::access::tree(f())) names.push_back(n.name);
+    for (const char* text :
+         {spoken::Board, spoken::Tray, spoken::Commands, spoken::FullImage, spoken::Help}) {
+        if (std::find(names.begin(), names.end(), text) != names.end()) english.push_back(text);
+        EXPECT_NE(std::find(names.begin(), names.end(), tk::tr(text)), names.end()) << text;
+    }
+    EXPECT_EQ(english, std::vector<std::string>{});
+    EXPECT_NE(ScreenReader::cellText(0), "piece 1, home");
+    EXPECT_NE(ScreenReader::slotText(0), "tray slot 1: empty");
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, Translated, testing::ValuesIn(shippedLanguages()),
