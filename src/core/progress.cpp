@@ -4,6 +4,14 @@
 
 namespace progress {
 
+const char* kindWord(ScrambleKind k) { return k == ScrambleKind::Full ? "full" : "walk"; }
+
+std::optional<ScrambleKind> kindOfWord(std::string_view w) {
+    if (w == "walk") return ScrambleKind::Walk;
+    if (w == "full") return ScrambleKind::Full;
+    return std::nullopt;
+}
+
 void Tally::reset(int moves, int64_t elapsedMs, bool helped) {
     *this = Tally{};
     moves_ = std::max(0, moves);
@@ -111,6 +119,7 @@ std::vector<std::string> resultLines(const Result& r) {
                                    movesText(r.moves) + (r.moves == 1 ? " move" : " moves"),
                                    "in " + timeText(r.seconds)};
     if (r.fewest) lines.push_back("fewest " + movesText(*r.fewest));
+    if (r.kind == ScrambleKind::Full && r.type == 'S') lines.push_back("full shuffle");
     if (r.helped)
         lines.push_back("helped: no record");
     else if (r.newMovesRecord && r.newTimeRecord)

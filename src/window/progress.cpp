@@ -3,6 +3,7 @@
 #include "commands/solving.h"
 #include "core/solver.h"
 #include "core/tilemod.h"
+#include "savefile/solvelog.h"
 #include "toolkit/platform/files.h"
 #include "toolkit/platform/system.h"
 #include "toolkit/widgets/controls.h"
@@ -25,6 +26,11 @@ const tk::Font Figure{"MS Sans Serif", 12.0f, true};
 const char* const Pending = "\u2026";
 // The size whose fewest moves come from the solver service; smaller ones are found at once.
 constexpr int ServiceGrid = 4;
+// The record's three lines, the helped and searching marks, and up to six of a result.
+constexpr int RightLines = 11;
+constexpr int RecordBottom = PanelTop + 2 * 17 + 20;
+
+std::string pictureName() { return std::filesystem::path(tilemod.PicPath).filename().native(); }
 
 std::vector<int16_t> homesOfBoard() {
     const auto& t = tilemod;
@@ -52,7 +58,7 @@ struct PuzzleProgress::Panels {
             left.push_back(make(f, "lblprogress_l", i, LeftX, LeftW,
                                 PanelTop + (i / 2) * 48 + (i % 2) * 16, i % 2 ? Figure : Heading));
         // The record, a line for the helped mark, the searching mark, then a result's lines.
-        for (int i = 0; i < 10; ++i) {
+        for (int i = 0; i < RightLines; ++i) {
             const bool figure = i == 1 || i == 2 || i == 5;
             const int y = PanelTop + (i < 3 ? i * 17 : 64 + (i - 3) * 20);
             right.push_back(
@@ -103,9 +109,12 @@ std::string PuzzleProgress::progressPath() const {
     return (fs::path(tilemod.SavePath).parent_path() / "zolta.progress").native();
 }
 
-void PuzzleProgress::begin(bool inPlay) {
+void PuzzleProgress::begin(bool inPlay, progress::ScrambleKind kind) {
     tally_.reset();
     begun_ = inPlay;
+    // The drag game's deal is random already: its scrambles are all of one kind.
+    kind_ = tilemod.GameType == 'S' ? kind : progress::ScrambleKind::Walk;
+    figuresKnown_ = true;
     result_.clear();
     fewestAtStart_.reset();
     fewestBoard_.clear();
@@ -126,10 +135,12 @@ void PuzzleProgress::restore(const std::optional<records::SavedProgress>& saved)
     if (saved) {
         tally_.reset(saved->moves, saved->elapsedMs, saved->helped);
         fewestAtStart_ = saved->fewestAtStart;
+        kind_ = tilemod.GameType == 'S' ? saved->kind : progress::ScrambleKind::Walk;
     } else {
         // Its moves are not known, so it cannot set a record.
         tally_.reset(0, 0, true);
         fewestAtStart_.reset();
+        figuresKnown_ = false;
     }
     refresh();
 }
@@ -169,7 +180,7 @@ records::Table& PuzzleProgress::table() {
 std::optional<records::Best> PuzzleProgress::best() {
     const auto& t = tilemod;
     const auto& tab = table();
-    const auto it = tab.find({t.GameType, t.GridSize});
+    const auto it = tab.find({t.GameType, t.GridSize, kind_});
     if (it == tab.end()) return std::nullopt;
     return it->second;
 }
@@ -179,13 +190,19 @@ void PuzzleProgress::solved() {
     const int64_t now = tk::nowMs();
     tally_.stop(now);
     progress::Result r;
+    r.type = t.GameType;
+    r.grid = t.GridSize;
+    r.kind = kind_;
     r.moves = tally_.moves();
     r.seconds = tally_.seconds(now);
+    r.ms = tally_.elapsedMs(now);
     r.fewest = fewestAtStart_;
     r.helped = tally_.helped();
+    r.known = figuresKnown_;
+    remember(r);
     if (!r.helped && r.moves > 0) {
         const records::Beaten b =
-            records::offer(table(), {t.GameType, t.GridSize}, r.moves, r.seconds);
+            records::offer(table(), {t.GameType, t.GridSize, kind_}, r.moves, r.seconds);
         r.newMovesRecord = b.moves;
         r.newTimeRecord = b.seconds;
         // A record that cannot be written is still shown; the file keeps the last good table.
@@ -193,6 +210,27 @@ void PuzzleProgress::solved() {
     }
     result_ = progress::resultLines(r);
     refresh();
+}
+
+void PuzzleProgress::remember(const progress::Result& r) {
+    solves::Entry e;
+    e.when = localTimeNow();
+    e.type = r.type;
+    e.grid = r.grid;
+    e.kind = r.kind;
+    e.moves = r.moves;
+    e.ms = r.ms;
+    e.fewest = r.fewest;
+    e.help = !r.known   ? solves::Help::Unknown
+             : r.helped ? solves::Help::Helped
+                        : solves::Help::None;
+    e.picture = pictureName();
+    solveLog().add(e);
+}
+
+bool PuzzleProgress::onRecord(float x, float y) const {
+    return panels_ && shown_ && begunOrResult() && x >= RightX && x < RightX + RightW &&
+           y >= PanelTop && y < RecordBottom;
 }
 
 void PuzzleProgress::setAway(bool away) {
@@ -263,6 +301,7 @@ records::SavedProgress PuzzleProgress::forSave(std::span<const uint8_t> saveByte
     p.elapsedMs = tally_.elapsedMs(tk::nowMs());
     p.helped = tally_.helped();
     p.fewestAtStart = fewestAtStart_;
+    p.kind = kind_;
     return p;
 }
 
@@ -287,7 +326,7 @@ void PuzzleProgress::refresh() {
         panels_->setShown(shown_);
     }
     const auto& t = tilemod;
-    std::vector<std::string> left(8), right(10);
+    std::vector<std::string> left(8), right(RightLines);
     if (fig.shown) {
         left[0] = "Moves";
         left[1] = progress::movesText(fig.moves);

@@ -39,7 +39,7 @@ public:
 
     // A puzzle begins anew: a scramble (`inPlay`), or a new picture or type switch that leaves
     // none in play. The count and the clock start from nothing and any result goes.
-    void begin(bool inPlay);
+    void begin(bool inPlay, progress::ScrambleKind kind = progress::ScrambleKind::Walk);
     // After a load: the save's own figures when they belong to it; else its moves are unknown,
     // and it sets no record.
     void restore(const std::optional<records::SavedProgress>& saved);
@@ -60,8 +60,12 @@ public:
     ProgressFigures figures();
     // The puzzle's own figures, tied to the bytes it was saved as.
     records::SavedProgress forSave(std::span<const uint8_t> saveBytes) const;
-    // The best results for the present game type and grid size.
+    // The best results for the present game type and grid size, and the kind of scramble of
+    // the puzzle in play.
     std::optional<records::Best> best();
+    progress::ScrambleKind kind() const { return kind_; }
+    // Whether (x, y) of the form lies on the record the right-hand margin shows.
+    bool onRecord(float x, float y) const;
 
     // Beside the saved puzzle, so they follow it wherever it lives.
     std::string recordsPath() const;
@@ -69,12 +73,17 @@ public:
 
 private:
     struct Panels;
+    // The solve kept in the history.
+    void remember(const progress::Result& r);
+    bool begunOrResult() const { return begun_ || !result_.empty(); }
     std::optional<int> fewestNow(bool& searching);
     records::Table& table();
     void tick();
     tlmain& f_;
     progress::Tally tally_;
     bool begun_ = false;
+    progress::ScrambleKind kind_ = progress::ScrambleKind::Walk;
+    bool figuresKnown_ = true; // false for a load whose figures did not come with it
     std::optional<int> fewestAtStart_;
     std::vector<std::string> result_;
     std::optional<records::Table> table_; // read when first needed

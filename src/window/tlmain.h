@@ -2,6 +2,7 @@
 // folder of the feature that owns them (core/scramble.cpp defines Scramble, and so on).
 #pragma once
 
+#include "core/progress.h"
 #include "toolkit/widgets/controls.h"
 #include "toolkit/widgets/dialogs.h"
 #include "toolkit/widgets/form.h"
@@ -80,6 +81,8 @@ public:
     void FrmRzMove();
     void LoadPic(const std::string& mode);
     void Scramble();
+    // The same, by the given kind of shuffle (the sliding game's full shuffle, or the walk).
+    void Scramble(progress::ScrambleKind kind);
     void DrawLines();
     void FrAnimate();
     void HelpOn(int16_t pos, int16_t src);
@@ -136,6 +139,11 @@ public:
     void undoMove();
     void redoMove();
     void solveStep();
+    // Ctrl+Shift+N: a scramble as the Scramble button's, by a full shuffle in the sliding game.
+    void fullShuffleKey();
+    // Ctrl+I and a click on the record: the statistics of every solve (commands/statfrm.cpp).
+    void showStatistics();
+    void Form_MouseDown(int button, int shift, float x, float y) override;
     // Fills tldrag as a pick-up at `from` would, for a drop that is replayed without one.
     void carryFrom(rules::Place from);
 
@@ -169,6 +177,7 @@ private:
     std::pair<float, float> trayBoard(float w, float h);
     float pictureW_ = 520, pictureH_ = 390; // the picture's fit
     float fitW_ = 520, fitH_ = 390;         // the board as last fitted to it
+    bool recordPressed_ = false;            // a press on the record, to be a click
 };
 
 // The one main window, once created.

@@ -1,0 +1,65 @@
+#include "savefile/solvelog.h"
+
+#include "core/tilemod.h"
+#include "toolkit/platform/files.h"
+
+#include <ctime>
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+// Far beyond the lines kept (a long picture name takes a few hundred bytes).
+constexpr std::uintmax_t MaxBytes = 256u << 20;
+
+} // namespace
+
+const std::vector<solves::Entry>& SolveLog::entries() {
+    if (read_) return entries_;
+    read_ = true;
+    tk::removeStaleTemporaries(path_);
+    std::vector<uint8_t> bytes;
+    if (tk::readOwnFile(path_, bytes, MaxBytes)) return entries_;
+    solves::History h = solves::decode({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+    entries_ = std::move(h.entries);
+    lines_ = h.lines;
+    return entries_;
+}
+
+void SolveLog::add(const solves::Entry& e) {
+    entries();
+    entries_.push_back(e);
+    if (tk::appendLine(path_, solves::encodeLine(e))) return;
+    if (++lines_ > solves::MaxLines) trim();
+}
+
+void SolveLog::trim() {
+    std::vector<uint8_t> bytes;
+    if (tk::readOwnFile(path_, bytes, MaxBytes)) return;
+    const std::string_view all(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    const std::string_view kept = solves::withoutOldest(all, solves::DropLines);
+    if (tk::writeFileAtomic(path_, {kept.begin(), kept.end()})) return;
+    const solves::History h = solves::decode(kept);
+    entries_ = h.entries;
+    lines_ = h.lines;
+}
+
+SolveLog& solveLog() {
+    static std::unique_ptr<SolveLog> log;
+    const std::string path =
+        (std::filesystem::path(tilemod.SavePath).parent_path() / "zolta.solves").native();
+    if (!log || log->path() != path) log = std::make_unique<SolveLog>(path);
+    return *log;
+}
+
+std::string localTimeNow() {
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    char buf[40];
+    std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%S%z", &tm);
+    // strftime writes the offset as +0100; ISO 8601's extended form has its colon.
+    std::string s = buf;
+    if (s.size() == 24) s.insert(22, ":");
+    return s;
+}
