@@ -64,7 +64,7 @@ statfrm::statfrm(solves::RowKey on)
     tbl_rows.move(10, 10, 680, 172);
     tbl_rows.setColumns({"Puzzle", "Solves", "Best moves", "Best time", "Mean time", "ao5", "ao12",
                          "Moves/fewest", "Moves/s"},
-                        {158, 48, 72, 68, 68, 60, 60, 80});
+                        {150, 46, 70, 66, 66, 56, 56, 80});
     tbl_rows.Change = [this] { tbl_rows_Change(); };
 
     cht_solves.move(10, 190, 680, 196);

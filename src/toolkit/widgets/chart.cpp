@@ -29,7 +29,8 @@ public:
         verticalHeader()->setVisible(false);
         horizontalHeader()->setSectionsClickable(false);
         horizontalHeader()->setHighlightSections(false);
-        horizontalHeader()->setStretchLastSection(true);
+        horizontalHeader()->setMinimumSectionSize(24);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     }
 };
 
@@ -83,6 +84,8 @@ void Table::setColumns(const std::vector<std::string>& heads, const std::vector<
     w->setHorizontalHeaderLabels(labels);
     for (int c = 0; c < int(heads.size()); ++c) {
         if (c < int(widths.size())) w->setColumnWidth(c, widths[size_t(c)]);
+        w->horizontalHeader()->setSectionResizeMode(
+            c, c + 1 == int(heads.size()) ? QHeaderView::Stretch : QHeaderView::Interactive);
         if (auto* item = w->horizontalHeaderItem(c))
             item->setTextAlignment(c == 0 ? Qt::AlignLeft | Qt::AlignVCenter
                                           : Qt::AlignRight | Qt::AlignVCenter);
@@ -137,13 +140,21 @@ namespace {
 constexpr int PadLeft = 46, PadRight = 40, PadTop = 24, PadBottom = 22;
 constexpr int HitPixels = 6;
 
-// A round top for an axis: 1, 2 or 5 times a power of ten, at or above v.
-double niceTop(double v) {
-    if (!(v > 0)) return 1;
-    const double p = std::pow(10.0, std::floor(std::log10(v)));
-    for (double m : {1.0, 2.0, 5.0, 10.0})
-        if (m * p >= v) return m * p;
-    return 10 * p;
+constexpr int AxisSteps = 4;
+
+// The top of an axis of AxisSteps round steps (1, 2, 2.5 or 5 times a power of ten) that holds
+// v; whole steps for a series of whole numbers.
+double niceTop(double v, bool whole) {
+    double raw = v / AxisSteps;
+    if (!(raw > 0)) raw = whole ? 1 : 0.25;
+    if (whole) raw = std::max(raw, 1.0);
+    const double p = std::pow(10.0, std::floor(std::log10(raw)));
+    for (double m : {1.0, 2.0, 2.5, 5.0, 10.0}) {
+        const double step = m * p;
+        if (whole && step != std::floor(step)) continue;
+        if (step >= raw) return step * AxisSteps;
+    }
+    return 10 * p * AxisSteps;
 }
 
 struct Plot {
@@ -170,15 +181,12 @@ Plot plotOf(const Chart& c) {
     for (const auto& v : f.line)
         if (v) maxLeft = std::max(maxLeft, *v);
     for (double v : f.right) maxRight = std::max(maxRight, v);
-    p.leftTop = niceTop(maxLeft * 1.05);
-    p.rightTop = niceTop(maxRight * 1.05);
+    p.leftTop = niceTop(maxLeft * 1.05, false);
+    p.rightTop = niceTop(maxRight * 1.05, true);
     return p;
 }
 
-QString axisText(double v) {
-    if (v >= 10 || v == std::floor(v)) return QString::number(v, 'f', 0);
-    return QString::number(v, 'g', 2);
-}
+QString axisText(double v) { return QString::number(v, 'g', 6); }
 
 const QColor TimeInk(0x1f, 0x5f, 0xbf), LineInk(0xe0, 0x80, 0x10), MovesInk(0x3a, 0x9a, 0x4a),
     MarkInk(0xd0, 0x20, 0x20), GridInk(0xdc, 0xdc, 0xdc), TextInk(0x30, 0x30, 0x30),
@@ -235,16 +243,16 @@ void detail::ChartWidget::paintEvent(QPaintEvent*) {
     }
 
     // Grid and axes: four steps up each side.
-    for (int k = 0; k <= 4; ++k) {
-        const double y = p.area.bottom() - p.area.height() * k / 4;
+    for (int k = 0; k <= AxisSteps; ++k) {
+        const double y = p.area.bottom() - p.area.height() * k / AxisSteps;
         g.setPen(QPen(k == 0 ? QColor(0x90, 0x90, 0x90) : GridInk, 1));
         g.drawLine(QPointF(p.area.left(), y), QPointF(p.area.right(), y));
         g.setPen(TimeInk);
         g.drawText(QRectF(0, y - fm.height() / 2.0, PadLeft - 6, fm.height()),
-                   Qt::AlignRight | Qt::AlignVCenter, axisText(p.leftTop * k / 4));
+                   Qt::AlignRight | Qt::AlignVCenter, axisText(p.leftTop * k / AxisSteps));
         g.setPen(MovesInk);
         g.drawText(QRectF(p.area.right() + 6, y - fm.height() / 2.0, PadRight - 6, fm.height()),
-                   Qt::AlignLeft | Qt::AlignVCenter, axisText(p.rightTop * k / 4));
+                   Qt::AlignLeft | Qt::AlignVCenter, axisText(p.rightTop * k / AxisSteps));
     }
     // The solves' numbers along the bottom, at the first and the last.
     g.setPen(TextInk);
