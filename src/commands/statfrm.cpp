@@ -1,5 +1,6 @@
 #include "commands/statfrm.h"
 
+#include "core/playmodel.h"
 #include "core/tilemod.h"
 #include "savefile/solvelog.h"
 #include "toolkit/platform/files.h"
@@ -146,6 +147,6 @@ void statfrm::cb_export_Click() {
 
 void tlmain::showStatistics() {
     const auto& t = tilemod;
-    statfrm dlg(solves::keyOf(t.GameType, t.GridSize, progress->kind()));
+    statfrm dlg(solves::keyOf(t.GameType, t.GridSize, playModel().kind()));
     dlg.show(1);
 }

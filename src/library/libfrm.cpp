@@ -189,6 +189,7 @@ void libfrm::refreshView() {
 }
 
 void tlmain::cb_lib_Click() {
+    playModel().giveUp(); // as every command, it gives a waiting solve step up
     auto& t = tilemod;
     if (t.FindMode) return;
     tk::Screen::setMousePointer(tk::PointerHourglass);

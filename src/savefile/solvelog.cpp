@@ -1,5 +1,6 @@
 #include "savefile/solvelog.h"
 
+#include "core/playmodel.h"
 #include "core/tilemod.h"
 #include "toolkit/platform/files.h"
 
@@ -43,6 +44,33 @@ void SolveLog::trim() {
     entries_ = h.entries;
     lines_ = h.lines;
 }
+
+namespace {
+
+class Recorder : public PlayListener {
+public:
+    Recorder() { playModel().addListener(this, PlayModel::Order::Statistics); }
+    ~Recorder() override { playModel().removeListener(this); }
+    void solved(const progress::Result& r) override {
+        solves::Entry e;
+        e.when = localTimeNow();
+        e.type = r.type;
+        e.grid = r.grid;
+        e.kind = r.kind;
+        e.moves = r.moves;
+        e.ms = r.ms;
+        e.fewest = r.fewest;
+        e.help = !r.known   ? solves::Help::Unknown
+                 : r.helped ? solves::Help::Helped
+                            : solves::Help::None;
+        e.picture = std::filesystem::path(tilemod.PicPath).filename().native();
+        solveLog().add(e);
+    }
+};
+
+} // namespace
+
+std::shared_ptr<void> listenForSolves() { return std::make_shared<Recorder>(); }
 
 SolveLog& solveLog() {
     static std::unique_ptr<SolveLog> log;

@@ -4,6 +4,7 @@
 
 #include "core/solvestats.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,9 @@ private:
     std::vector<solves::Entry> entries_;
     size_t lines_ = 0;
 };
+
+// Keeps every solve of the play model in the history for as long as the hook lives.
+std::shared_ptr<void> listenForSolves();
 
 // The history beside the saved puzzle of the moment.
 SolveLog& solveLog();

@@ -3,7 +3,6 @@
 #include "commands/solving.h"
 #include "core/solver.h"
 #include "core/tilemod.h"
-#include "savefile/solvelog.h"
 #include "toolkit/platform/files.h"
 #include "toolkit/platform/system.h"
 #include "toolkit/widgets/controls.h"
@@ -29,8 +28,6 @@ constexpr int ServiceGrid = 4;
 // The record's three lines, the helped and searching marks, and up to six of a result.
 constexpr int RightLines = 11;
 constexpr int RecordBottom = PanelTop + 2 * 17 + 20;
-
-std::string pictureName() { return std::filesystem::path(tilemod.PicPath).filename().native(); }
 
 std::vector<int16_t> homesOfBoard() {
     const auto& t = tilemod;
@@ -86,16 +83,13 @@ struct PuzzleProgress::Panels {
 };
 
 PuzzleProgress::PuzzleProgress(tlmain& f) : f_(f) {
-    static const bool listening = [] {
-        // The service's news comes back on the UI thread: a figure found, a search begun or over.
-        solving::onLearnt([] {
-            if (mainExists() && theMain().progress) theMain().progress->refresh();
-        });
-        return true;
-    }();
-    (void)listening;
+    playModel().addListener(this, PlayModel::Order::Panels);
+    // The service's news comes back on the UI thread: a figure found, a search begun or over.
+    learnt_ = solving::onLearnt([this] { refresh(); });
 }
 PuzzleProgress::~PuzzleProgress() {
+    learnt_.reset();
+    playModel().removeListener(this);
     // The searches asked for here end with the window, not with the program after it.
     solving::giveUp();
     solving::service().wait();
@@ -109,58 +103,31 @@ std::string PuzzleProgress::progressPath() const {
     return (fs::path(tilemod.SavePath).parent_path() / "zolta.progress").native();
 }
 
-void PuzzleProgress::begin(bool inPlay, progress::ScrambleKind kind) {
-    tally_.reset();
+void PuzzleProgress::begin(bool inPlay) {
     begun_ = inPlay;
-    // The drag game's deal is random already: its scrambles are all of one kind.
-    kind_ = tilemod.GameType == 'S' ? kind : progress::ScrambleKind::Walk;
-    figuresKnown_ = true;
     result_.clear();
-    fewestAtStart_.reset();
     fewestBoard_.clear();
     fewestFound_.reset();
     startBoard_.clear();
-    if (inPlay) {
+}
+
+void PuzzleProgress::replaced(Why why) {
+    begin(why == Why::Dealt || why == Why::Loaded);
+    // The start of a loaded puzzle is not its scramble's: its figure comes only from the save.
+    if (why == Why::Dealt) {
         startBoard_ = homesOfBoard();
         bool searching = false;
-        fewestAtStart_ = fewestNow(searching);
+        playModel().setFewestAtStart(fewestNow(searching));
     }
-    boardChanged();
+    update();
 }
 
-void PuzzleProgress::restore(const std::optional<records::SavedProgress>& saved) {
-    begin(true);
-    // The start of a loaded puzzle is not its scramble's: its figure comes only from the save.
-    startBoard_.clear();
-    if (saved) {
-        tally_.reset(saved->moves, saved->elapsedMs, saved->helped);
-        fewestAtStart_ = saved->fewestAtStart;
-        kind_ = tilemod.GameType == 'S' ? saved->kind : progress::ScrambleKind::Walk;
-    } else {
-        // Its moves are not known, so it cannot set a record.
-        tally_.reset(0, 0, true);
-        fewestAtStart_.reset();
-        figuresKnown_ = false;
-    }
-    refresh();
-}
+void PuzzleProgress::moved(const rules::Change&, MoveBy) { update(); }
 
-void PuzzleProgress::moved(int by, bool helped) {
-    if (helped) tally_.markHelped();
-    if (by < 0)
-        tally_.undone(tk::nowMs());
-    else
-        tally_.moved(tk::nowMs());
-    if (away_) tally_.pause(tk::nowMs());
-}
-
-void PuzzleProgress::boardChanged() {
+void PuzzleProgress::update() {
     const auto& t = tilemod;
     // The service's own search, shared with H; smaller boards are found at once here.
-    if (t.PuzzleOn && t.GameType == 'S' && t.GridSize == ServiceGrid) {
-        solving::boardChanged();
-        solving::service().search();
-    }
+    if (t.PuzzleOn && t.GameType == 'S' && t.GridSize == ServiceGrid) solving::service().search();
     refresh();
 }
 
@@ -180,29 +147,17 @@ records::Table& PuzzleProgress::table() {
 std::optional<records::Best> PuzzleProgress::best() {
     const auto& t = tilemod;
     const auto& tab = table();
-    const auto it = tab.find({t.GameType, t.GridSize, kind_});
+    const auto it = tab.find({t.GameType, t.GridSize, playModel().kind()});
     if (it == tab.end()) return std::nullopt;
     return it->second;
 }
 
-void PuzzleProgress::solved() {
+void PuzzleProgress::solved(const progress::Result& solve) {
     const auto& t = tilemod;
-    const int64_t now = tk::nowMs();
-    tally_.stop(now);
-    progress::Result r;
-    r.type = t.GameType;
-    r.grid = t.GridSize;
-    r.kind = kind_;
-    r.moves = tally_.moves();
-    r.seconds = tally_.seconds(now);
-    r.ms = tally_.elapsedMs(now);
-    r.fewest = fewestAtStart_;
-    r.helped = tally_.helped();
-    r.known = figuresKnown_;
-    remember(r);
+    progress::Result r = solve;
     if (!r.helped && r.moves > 0) {
         const records::Beaten b =
-            records::offer(table(), {t.GameType, t.GridSize, kind_}, r.moves, r.seconds);
+            records::offer(table(), {t.GameType, t.GridSize, r.kind}, r.moves, r.seconds);
         r.newMovesRecord = b.moves;
         r.newTimeRecord = b.seconds;
         // A record that cannot be written is still shown; the file keeps the last good table.
@@ -212,34 +167,13 @@ void PuzzleProgress::solved() {
     refresh();
 }
 
-void PuzzleProgress::remember(const progress::Result& r) {
-    solves::Entry e;
-    e.when = localTimeNow();
-    e.type = r.type;
-    e.grid = r.grid;
-    e.kind = r.kind;
-    e.moves = r.moves;
-    e.ms = r.ms;
-    e.fewest = r.fewest;
-    e.help = !r.known   ? solves::Help::Unknown
-             : r.helped ? solves::Help::Helped
-                        : solves::Help::None;
-    e.picture = pictureName();
-    solveLog().add(e);
-}
-
 bool PuzzleProgress::onRecord(float x, float y) const {
-    return panels_ && shown_ && begunOrResult() && x >= RightX && x < RightX + RightW &&
-           y >= PanelTop && y < RecordBottom;
+    return panels_ && shown_ && (begun_ || !result_.empty()) && x >= RightX &&
+           x < RightX + RightW && y >= PanelTop && y < RecordBottom;
 }
 
 void PuzzleProgress::setAway(bool away) {
-    if (away == away_) return;
-    away_ = away;
-    if (away)
-        tally_.pause(tk::nowMs());
-    else
-        tally_.resume(tk::nowMs());
+    playModel().setAway(away, tk::nowMs());
     refresh();
 }
 
@@ -258,12 +192,12 @@ std::optional<int> PuzzleProgress::fewestNow(bool& searching) {
     // as the figure's own neutral mark.
     searching = solving::service().waiting();
     if (n == ServiceGrid) {
-        // The service answers for the board it was last told of.
-        solving::boardChanged();
+        // The service answers for the board in play, which it learnt before the panels.
         const auto found = solving::service().shortestLength();
         if (!found) return std::nullopt;
-        if (!fewestAtStart_ && tally_.moves() == 0 && homesOfBoard() == startBoard_)
-            fewestAtStart_ = found;
+        auto& model = playModel();
+        if (!model.fewestAtStart() && model.tally().moves() == 0 && homesOfBoard() == startBoard_)
+            model.setFewestAtStart(found);
         return found;
     }
     if (n > ServiceGrid) return std::nullopt;
@@ -282,11 +216,12 @@ ProgressFigures PuzzleProgress::figures() {
     const auto& t = tilemod;
     ProgressFigures fig;
     fig.shown = begun_ || !result_.empty();
-    fig.moves = tally_.moves();
-    fig.seconds = tally_.seconds(tk::nowMs());
+    const auto& tally = playModel().tally();
+    fig.moves = tally.moves();
+    fig.seconds = tally.seconds(tk::nowMs());
     fig.home = t.RightCount;
     fig.total = t.TileCount;
-    fig.helped = tally_.helped();
+    fig.helped = tally.helped();
     fig.fewest = fewestNow(fig.searching);
     if (fig.shown) fig.best = best();
     fig.result = result_;
@@ -297,18 +232,20 @@ records::SavedProgress PuzzleProgress::forSave(std::span<const uint8_t> saveByte
     records::SavedProgress p;
     p.saveHash = records::hashBytes(saveBytes);
     p.saveLength = saveBytes.size();
-    p.moves = tally_.moves();
-    p.elapsedMs = tally_.elapsedMs(tk::nowMs());
-    p.helped = tally_.helped();
-    p.fewestAtStart = fewestAtStart_;
-    p.kind = kind_;
+    const PlayFigures fig = playModel().figures(tk::nowMs());
+    p.moves = fig.moves;
+    p.elapsedMs = fig.elapsedMs;
+    p.helped = fig.helped;
+    p.fewestAtStart = fig.fewestAtStart;
+    p.kind = fig.kind;
     return p;
 }
 
 void PuzzleProgress::tick() {
-    if (ticking_ || !tally_.running()) return;
+    const auto& tally = playModel().tally();
+    if (ticking_ || !tally.running()) return;
     ticking_ = true;
-    const int64_t ms = tally_.elapsedMs(tk::nowMs());
+    const int64_t ms = tally.elapsedMs(tk::nowMs());
     std::weak_ptr<int> alive = alive_;
     tk::callLater(int(1000 - ms % 1000) + 5, [this, alive] {
         if (alive.expired()) return;

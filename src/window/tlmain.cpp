@@ -1,6 +1,9 @@
 #include "window/tlmain.h"
 
+#include "commands/solving.h"
+#include "core/playmodel.h"
 #include "core/tilemod.h"
+#include "savefile/solvelog.h"
 #include "toolkit/numeric.h"
 #include "window/design.h"
 #include "window/progress.h"
@@ -35,12 +38,22 @@ tlmain::tlmain()
     assert(!mainInstance);
     mainInstance = this;
     design::applyMain(*this);
+    // A window begins with nothing in play, whatever a window before it left.
+    playModel().replaced(Why::Started);
+    playModel().addListener(this, PlayModel::Order::Painter);
+    solverHook_ = solving::listen();
     progress = std::make_unique<PuzzleProgress>(*this);
+    historyHook_ = listenForSolves();
+    stepHook_ = listenForSteps();
 }
 
 tlmain::~tlmain() {
+    stepHook_.reset();
     minForm.reset();
+    historyHook_.reset();
     progress.reset();
+    solverHook_.reset();
+    playModel().removeListener(this);
     mainInstance = nullptr;
 }
 

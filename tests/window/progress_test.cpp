@@ -372,7 +372,6 @@ TEST_F(Progress, FourByFourComesFromTheServiceAndLargerShowNone) {
     for (int p = 0; p < 16; ++p) hard[size_t(15 - p)] = int16_t(15 - korf[p]);
     ASSERT_TRUE(solver::solvable(hard, 4));
     arrange(hard, {}, int16_t(std::find(hard.begin(), hard.end(), 15) - hard.begin()));
-    progress().boardChanged();
     key("H");
     EXPECT_TRUE(figures().searching);
     EXPECT_EQ(caption("lblprogress_r(4)"), "Searching\u2026");
