@@ -29,8 +29,11 @@ const std::vector<solves::Entry>& SolveLog::entries() {
 
 void SolveLog::add(const solves::Entry& e) {
     entries();
-    entries_.push_back(e);
-    if (tk::appendLine(path_, solves::encodeLine(e))) return;
+    const std::string line = solves::encodeLine(e);
+    // As it reads back: the figures within their caps.
+    const auto written = solves::decodeLine(std::string_view(line).substr(0, line.size() - 1));
+    entries_.push_back(written ? *written : e);
+    if (tk::appendLine(path_, line)) return;
     if (++lines_ > solves::MaxLines) trim();
 }
 

@@ -1,5 +1,6 @@
 // The full shuffle: every board it gives can be solved, and each is as likely as any other.
 #include "core/geometry.h"
+#include "core/playmodel.h"
 #include "core/rules.h"
 #include "core/shuffle.h"
 #include "core/solver.h"
@@ -110,6 +111,68 @@ TEST(FullShuffle, TheScrambleLeavesTheBlankWhereTheShuffleDrewIt) {
         int home = 0;
         for (int p = 0; p < 16; ++p) home += t.Board[size_t(p)].HomePos == p;
         EXPECT_EQ(t.RightCount, home);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The play model keeps how its puzzle was scrambled, and says so with the solve.
+TEST(FullShuffle, TheSolveSaysWhichKindOfScrambleItWas) {
+    struct Case {
+        const char* what;
+        char type;
+        Why why;
+        std::optional<PlayFigures> restored;
+        progress::ScrambleKind dealt, expected;
+        bool known;
+    };
+    using K = progress::ScrambleKind;
+    const PlayFigures fullSave{0, 1500, false, 1, K::Full};
+    const Case cases[] = {
+        {"a full shuffle", 'S', Why::Dealt, std::nullopt, K::Full, K::Full, true},
+        {"the walk", 'S', Why::Dealt, std::nullopt, K::Walk, K::Walk, true},
+        {"the drag game's deal", 'D', Why::Dealt, std::nullopt, K::Full, K::Walk, true},
+        {"a load of a full shuffle", 'S', Why::Loaded, fullSave, K::Walk, K::Full, true},
+        {"a load without its figures", 'S', Why::Loaded, std::nullopt, K::Full, K::Walk, false},
+    };
+    for (const Case& c : cases) {
+        TileMod t;
+        t.GameType = c.type;
+        t.GridSize = 2;
+        t.TileCount = 4;
+        rules::newBoard(t);
+        // One move from solved: the piece of cell 3 (of tray slot 0) goes to cell 2.
+        const int16_t homes[] = {0, 1, 3, 2, 4};
+        for (int p = 0; p < 5; ++p) t.Board[size_t(p)].HomePos = homes[p];
+        t.BlankPos = 2;
+        for (auto& r : t.Tray) r.HomePos = -1;
+        t.PuzzleOn = true;
+        if (c.type == 'D') {
+            t.Board[2].HomePos = -1; // its piece is in the tray
+            t.Board[3].HomePos = 3;
+            t.Tray[0].HomePos = 2;
+        }
+        t.RightCount = shuffle::countHome(t.Board, t.TileCount);
+        PlayModel model(t);
+        model.replaced(c.why, c.restored, c.dealt);
+        std::optional<progress::Result> r;
+        struct Catch : PlayListener {
+            std::optional<progress::Result>* into;
+            void solved(const progress::Result& res) override { *into = res; }
+        } listener;
+        listener.into = &r;
+        model.addListener(&listener);
+        const rules::Change ch =
+            c.type == 'S' ? rules::slide(t, 3) : rules::drop(t, rules::slot(0), rules::cell(2));
+        model.apply(ch, MoveBy::Player, 1000);
+        ASSERT_TRUE(r) << c.what;
+        EXPECT_EQ(r->kind, c.expected) << c.what;
+        EXPECT_EQ(r->known, c.known) << c.what;
+        EXPECT_EQ(r->type, c.type) << c.what;
+        EXPECT_EQ(r->grid, 2) << c.what;
+        model.removeListener(&listener);
     }
 }
 
