@@ -32,9 +32,11 @@ std::string averageText(const std::optional<int64_t>& ms, int solves, int n) {
 }
 
 std::string tipOf(const solves::Entry& e, size_t number, size_t of) {
-    std::string s = fill("Solve %1 of %2: %3 moves in %4",
-                         {std::to_string(number), std::to_string(of), progress::movesText(e.moves),
-                          solves::timeText(e.ms)});
+    const std::string n = std::to_string(number), all = std::to_string(of);
+    std::string s = e.moves == 1
+                        ? fill("Solve %1 of %2: 1 move in %3", {n, all, solves::timeText(e.ms)})
+                        : fill("Solve %1 of %2: %3 moves in %4",
+                               {n, all, progress::movesText(e.moves), solves::timeText(e.ms)});
     if (e.fewest) s += "\n" + fill("Fewest at the start: %1", {progress::movesText(*e.fewest)});
     s += "\n" + e.when;
     if (!e.picture.empty()) s += "\n" + e.picture;
