@@ -13,15 +13,28 @@ namespace {
 // Far beyond the lines kept (a long picture name takes a few hundred bytes).
 constexpr std::uintmax_t MaxBytes = 256u << 20;
 
+solves::History readHistory(const std::string& path) {
+    tk::removeStaleTemporaries(path);
+    std::vector<uint8_t> bytes;
+    if (tk::readOwnFile(path, bytes, MaxBytes)) return {};
+    return solves::decode({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+}
+
 } // namespace
+
+SolveLog::~SolveLog() {
+    if (reading_.valid()) reading_.wait();
+}
+
+void SolveLog::prefetch() {
+    if (read_ || reading_.valid()) return;
+    reading_ = std::async(std::launch::async, readHistory, path_);
+}
 
 const std::vector<solves::Entry>& SolveLog::entries() {
     if (read_) return entries_;
     read_ = true;
-    tk::removeStaleTemporaries(path_);
-    std::vector<uint8_t> bytes;
-    if (tk::readOwnFile(path_, bytes, MaxBytes)) return entries_;
-    solves::History h = solves::decode({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+    solves::History h = reading_.valid() ? reading_.get() : readHistory(path_);
     entries_ = std::move(h.entries);
     lines_ = h.lines;
     return entries_;
@@ -54,7 +67,15 @@ class Recorder : public PlayListener {
 public:
     Recorder() { playModel().addListener(this, PlayModel::Order::Statistics); }
     ~Recorder() override { playModel().removeListener(this); }
-    void solved(const progress::Result& r) override {
+    void replaced(Why why) override {
+        if (why == Why::Dealt || why == Why::Loaded) solveLog().prefetch();
+    }
+    void solved(const progress::Result& r) override { solve_ = r; }
+    // After the painter has shown the last move: the player sees the solve first.
+    void moved(const rules::Change& c, MoveBy) override {
+        if (!c.solved || !solve_) return;
+        const progress::Result r = *solve_;
+        solve_.reset();
         solves::Entry e;
         e.when = localTimeNow();
         e.type = r.type;
@@ -69,6 +90,9 @@ public:
         e.picture = std::filesystem::path(tilemod.PicPath).filename().native();
         solveLog().add(e);
     }
+
+private:
+    std::optional<progress::Result> solve_;
 };
 
 } // namespace

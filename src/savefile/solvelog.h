@@ -4,6 +4,7 @@
 
 #include "core/solvestats.h"
 
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,7 +12,11 @@
 class SolveLog {
 public:
     explicit SolveLog(std::string path) : path_(std::move(path)) {}
+    ~SolveLog();
     const std::string& path() const { return path_; }
+    // Begins reading the file on a worker, so that neither a solve nor the statistics wait
+    // for a long history to be read.
+    void prefetch();
     // Every solve the file holds, oldest first, with this session's after them.
     const std::vector<solves::Entry>& entries();
     // Appends the solve; past the most lines kept, the oldest are dropped in one rewrite.
@@ -24,12 +29,15 @@ public:
 private:
     void trim();
     std::string path_;
+    std::future<solves::History> reading_;
     bool read_ = false;
     std::vector<solves::Entry> entries_;
     size_t lines_ = 0;
 };
 
-// Keeps every solve of the play model in the history for as long as the hook lives.
+// Keeps every solve of the play model in the history for as long as the hook lives: the line is
+// written once the solving move is drawn, and a dealt or loaded puzzle has the history read
+// meanwhile.
 std::shared_ptr<void> listenForSolves();
 
 // The history beside the saved puzzle of the moment.

@@ -70,6 +70,7 @@ TEST_F(SolveHistory, WhatIsAddedReadsBackInAFreshGame) {
     ASSERT_EQ(::stat(path_.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u) << "the player's own, as the other side files";
     SolveLog again(path_);
+    again.prefetch(); // read on a worker, as a dealt puzzle has it read
     EXPECT_EQ(again.entries(), (std::vector<Entry>{solve(50), solve(60)}));
     EXPECT_EQ(again.lines(), 2u);
 }
