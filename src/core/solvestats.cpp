@@ -210,13 +210,17 @@ std::string_view withoutOldest(std::string_view bytes, size_t drop) {
     return bytes;
 }
 
-std::optional<int64_t> averageOfLast(const std::vector<Entry>& series, size_t n) {
-    if (n < 3 || series.size() < n) return std::nullopt;
+namespace {
+
+// The average of the n solves before `end`.
+std::optional<int64_t> averageBefore(const std::vector<const Entry*>& series, size_t end,
+                                     size_t n) {
+    if (n < 3 || end < n) return std::nullopt;
     std::vector<int64_t> times;
     size_t unfinished = 0;
-    for (size_t i = series.size() - n; i < series.size(); ++i) {
-        if (series[i].counts())
-            times.push_back(series[i].ms);
+    for (size_t i = end - n; i < end; ++i) {
+        if (series[i]->counts())
+            times.push_back(series[i]->ms);
         else
             ++unfinished;
     }
@@ -228,6 +232,19 @@ std::optional<int64_t> averageOfLast(const std::vector<Entry>& series, size_t n)
     const int64_t sum = std::accumulate(times.begin(), times.end(), int64_t(0));
     const auto k = int64_t(times.size());
     return (sum + k / 2) / k;
+}
+
+std::vector<const Entry*> pointers(const std::vector<Entry>& series) {
+    std::vector<const Entry*> p;
+    p.reserve(series.size());
+    for (const Entry& e : series) p.push_back(&e);
+    return p;
+}
+
+} // namespace
+
+std::optional<int64_t> averageOfLast(const std::vector<Entry>& series, size_t n) {
+    return averageBefore(pointers(series), series.size(), n);
 }
 
 RowKey keyOf(char type, int grid, ScrambleKind kind) {
@@ -253,22 +270,27 @@ std::vector<Entry> seriesOf(const std::vector<Entry>& all, const RowKey& key) {
 }
 
 std::vector<Row> rows(const std::vector<Entry>& all) {
-    std::vector<RowKey> keys;
+    // One pass over the history, each solve into its row's series.
+    std::vector<std::pair<RowKey, std::vector<const Entry*>>> groups;
     for (const Entry& e : all) {
         const RowKey k = keyOf(e.type, e.grid, e.kind);
-        if (std::find(keys.begin(), keys.end(), k) == keys.end()) keys.push_back(k);
+        auto it =
+            std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == k; });
+        if (it == groups.end()) it = groups.insert(groups.end(), {k, {}});
+        it->second.push_back(&e);
     }
-    std::sort(keys.begin(), keys.end(), rowBefore);
+    std::sort(groups.begin(), groups.end(),
+              [](const auto& a, const auto& b) { return rowBefore(a.first, b.first); });
     std::vector<Row> out;
-    for (const RowKey& k : keys) {
-        const std::vector<Entry> series = seriesOf(all, k);
+    for (const auto& [k, series] : groups) {
         Row r;
         r.key = k;
         r.solves = int(series.size());
         int64_t sumMs = 0;
         int counted = 0, withFewest = 0, timed = 0;
         double ratios = 0, rates = 0;
-        for (const Entry& e : series) {
+        for (const Entry* p : series) {
+            const Entry& e = *p;
             if (!e.counts()) continue;
             ++counted;
             sumMs += e.ms;
@@ -286,8 +308,8 @@ std::vector<Row> rows(const std::vector<Entry>& all) {
         if (counted > 0) r.meanMs = (sumMs + counted / 2) / counted;
         if (withFewest > 0) r.fewestRatio = ratios / withFewest;
         if (timed > 0) r.movesPerSecond = rates / timed;
-        r.ao5 = averageOfLast(series, 5);
-        r.ao12 = averageOfLast(series, 12);
+        r.ao5 = averageBefore(series, series.size(), 5);
+        r.ao12 = averageBefore(series, series.size(), 12);
         out.push_back(r);
     }
     return out;
@@ -295,14 +317,13 @@ std::vector<Row> rows(const std::vector<Entry>& all) {
 
 ChartFigures chartOf(const std::vector<Entry>& series) {
     ChartFigures c;
+    const std::vector<const Entry*> all = pointers(series);
     const size_t from = series.size() > ChartSolves ? series.size() - ChartSolves : 0;
-    std::vector<Entry> upTo(series.begin(), series.begin() + std::ptrdiff_t(from));
     for (size_t i = from; i < series.size(); ++i) {
         const Entry& e = series[i];
-        upTo.push_back(e);
         c.solves.push_back(e);
         c.moves.push_back(e.moves);
-        const auto ao5 = averageOfLast(upTo, 5);
+        const auto ao5 = averageBefore(all, i + 1, 5);
         c.ao5.push_back(ao5 ? std::optional<double>(double(*ao5) / 1000.0) : std::nullopt);
         if (!e.counts()) {
             c.seconds.push_back(std::nullopt);
