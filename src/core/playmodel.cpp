@@ -57,7 +57,7 @@ void PlayModel::apply(const rules::Change& c, MoveBy by, int64_t nowMs) {
         r.grid = state_.GridSize;
         r.kind = kind_;
         r.ms = tally_.elapsedMs(nowMs);
-        r.known = known_;
+        r.lost = tally_.lost();
         result_ = r;
         tell([&](PlayListener& l) { l.solved(r); });
     }
@@ -68,7 +68,6 @@ void PlayModel::replaced(Why why, const std::optional<PlayFigures>& restored,
                          progress::ScrambleKind kind) {
     history_.clear();
     result_.reset();
-    known_ = true;
     kind_ = why == Why::Dealt ? kind : progress::ScrambleKind::Walk;
     if (why != Why::Loaded) {
         tally_.reset();
@@ -79,9 +78,8 @@ void PlayModel::replaced(Why why, const std::optional<PlayFigures>& restored,
         kind_ = restored->kind;
     } else {
         // Its moves are not known, so it cannot set a record.
-        tally_.reset(0, 0, true);
+        tally_.reset(0, 0, false, true);
         fewestAtStart_.reset();
-        known_ = false;
     }
     if (state_.GameType != 'S') kind_ = progress::ScrambleKind::Walk;
     if (away_) tally_.pause(0);

@@ -117,7 +117,6 @@ private:
     bool away_ = false;
     std::optional<int> fewestAtStart_;
     progress::ScrambleKind kind_ = progress::ScrambleKind::Walk;
-    bool known_ = true; // false for a load whose figures did not come with it
     std::optional<progress::Result> result_;
 #ifndef NDEBUG
     // The board and tray as the model last saw them, to prove that nothing changes them behind

@@ -119,7 +119,7 @@ bool number(std::string_view w, int64_t& v, int64_t min, int64_t max) {
     return r.ec == std::errc{} && r.ptr == w.data() + w.size() && v >= min && v <= max;
 }
 
-constexpr int64_t MaxMs = progress::SecondsCap * 1000 + 999;
+constexpr int64_t MaxMs = progress::MsLimit;
 
 const char* helpWord(Help h) {
     return h == Help::Helped ? "helped" : h == Help::Unknown ? "unknown" : "own";
@@ -128,7 +128,7 @@ const char* helpWord(Help h) {
 } // namespace
 
 std::string encodeLine(const Entry& e) {
-    const int moves = std::clamp(e.moves, 0, progress::MovesCap);
+    const int moves = std::clamp(e.moves, 0, progress::MovesLimit);
     const int64_t ms = std::clamp<int64_t>(e.ms, 0, MaxMs);
     char secs[32];
     std::snprintf(secs, sizeof secs, "%lld.%03lld", static_cast<long long>(ms / 1000),
@@ -160,17 +160,18 @@ std::optional<Entry> decodeLine(std::string_view line) {
     const auto k = progress::kindOfWord(kind);
     if (!k || (e.type == 'D' && *k != ScrambleKind::Walk)) return std::nullopt;
     e.kind = *k;
-    if (!number(moves, v, 0, progress::MovesCap)) return std::nullopt;
+    if (!number(moves, v, 0, progress::MovesLimit)) return std::nullopt;
     e.moves = int(v);
     const size_t dot = secs.find('.');
     int64_t whole = 0, frac = 0;
     if (dot == std::string_view::npos || secs.size() - dot != 4 ||
-        !number(secs.substr(0, dot), whole, 0, progress::SecondsCap) || !digitsAt(secs, dot + 1, 3))
+        !number(secs.substr(0, dot), whole, 0, progress::SecondsLimit) ||
+        !digitsAt(secs, dot + 1, 3))
         return std::nullopt;
     std::from_chars(secs.data() + dot + 1, secs.data() + secs.size(), frac);
     e.ms = whole * 1000 + frac;
     if (fewest != "-") {
-        if (!number(fewest, v, 0, progress::MovesCap)) return std::nullopt;
+        if (!number(fewest, v, 0, progress::MovesLimit)) return std::nullopt;
         e.fewest = int(v);
     }
     if (help == "own")

@@ -110,8 +110,8 @@ std::vector<uint8_t> encodeTable(const Table& table) {
     for (const auto& [key, best] : table)
         text += std::string(1, key.type) + " " + std::to_string(key.grid) + " " +
                 progress::kindWord(key.kind) + " " +
-                std::to_string(std::clamp(best.moves, 1, progress::MovesCap)) + " " +
-                std::to_string(std::clamp<int64_t>(best.seconds, 0, progress::SecondsCap)) + "\n";
+                std::to_string(std::clamp(best.moves, 1, progress::MovesLimit)) + " " +
+                std::to_string(std::clamp<int64_t>(best.seconds, 0, progress::SecondsLimit)) + "\n";
     return sealed(std::move(text));
 }
 
@@ -131,12 +131,12 @@ std::optional<Table> decodeTable(std::span<const uint8_t> bytes) {
             return std::nullopt;
         const auto kind = progress::kindOfWord(kindWord);
         if (!kind || (type == "D" && *kind != progress::ScrambleKind::Walk)) return std::nullopt;
-        // Past the caps is past anything the game counts: damage.
-        if (!l.number(moves, 1, progress::MovesCap) ||
-            !l.number(seconds, 0, progress::SecondsCap) || !l.done())
+        // Past the limits is past anything the game counts: damage.
+        if (!l.number(moves, 1, progress::MovesLimit) ||
+            !l.number(seconds, 0, progress::SecondsLimit) || !l.done())
             return std::nullopt;
         const Key key{type[0], int(grid), *kind};
-        if (table.count(key) || moves > INT32_MAX) return std::nullopt;
+        if (table.count(key)) return std::nullopt;
         table[key] = {int(moves), seconds};
     }
     return table;
@@ -161,8 +161,8 @@ std::optional<SavedProgress> decodeProgress(std::span<const uint8_t> bytes) {
     std::string_view hash, kindWord = "walk";
     int64_t length, moves, ms, helped, fewest;
     if (!l.word(hash) || hash.size() != 16 || !l.number(length, 0, LargestFigure) ||
-        !l.number(moves, 0, INT32_MAX) || !l.number(ms, 0, LargestFigure) ||
-        !l.number(helped, 0, 1) || !l.number(fewest, -1, INT32_MAX) ||
+        !l.number(moves, 0, progress::MovesLimit) || !l.number(ms, 0, progress::MsLimit) ||
+        !l.number(helped, 0, 1) || !l.number(fewest, -1, progress::MovesLimit) ||
         (!first && !l.word(kindWord)) || !l.done())
         return std::nullopt;
     const auto kind = progress::kindOfWord(kindWord);

@@ -84,7 +84,7 @@ public:
         e.moves = r.moves;
         e.ms = r.ms;
         e.fewest = r.fewest;
-        e.help = !r.known   ? solves::Help::Unknown
+        e.help = r.lost     ? solves::Help::Unknown
                  : r.helped ? solves::Help::Helped
                             : solves::Help::None;
         e.picture = std::filesystem::path(tilemod.PicPath).filename().native();

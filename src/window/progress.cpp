@@ -155,7 +155,7 @@ std::optional<records::Best> PuzzleProgress::best() {
 void PuzzleProgress::solved(const progress::Result& solve) {
     const auto& t = tilemod;
     progress::Result r = solve;
-    if (!r.helped && r.moves > 0) {
+    if (!r.helped && !r.lost && r.moves > 0) {
         const records::Beaten b =
             records::offer(table(), {t.GameType, t.GridSize, r.kind}, r.moves, r.seconds);
         r.newMovesRecord = b.moves;
@@ -219,16 +219,23 @@ ProgressFigures PuzzleProgress::figures() {
     const auto& tally = playModel().tally();
     fig.moves = tally.moves();
     fig.seconds = tally.seconds(tk::nowMs());
-    fig.home = t.RightCount;
-    fig.total = t.TileCount;
+    // The picture's pieces only: the sliding type's gap is none.
+    const bool sliding = t.GameType == 'S';
+    const bool gapHome = sliding && t.BlankPos >= 0 && size_t(t.BlankPos) < t.Board.size() &&
+                         t.Board[size_t(t.BlankPos)].HomePos == t.BlankPos;
+    fig.home = t.RightCount - (gapHome ? 1 : 0);
+    fig.total = t.TileCount - (sliding ? 1 : 0);
     fig.helped = tally.helped();
+    fig.lost = tally.lost();
     fig.fewest = fewestNow(fig.searching);
     if (fig.shown) fig.best = best();
     fig.result = result_;
     return fig;
 }
 
-records::SavedProgress PuzzleProgress::forSave(std::span<const uint8_t> saveBytes) const {
+std::optional<records::SavedProgress>
+PuzzleProgress::forSave(std::span<const uint8_t> saveBytes) const {
+    if (playModel().tally().lost()) return std::nullopt;
     records::SavedProgress p;
     p.saveHash = records::hashBytes(saveBytes);
     p.saveLength = saveBytes.size();
@@ -279,7 +286,13 @@ void PuzzleProgress::refresh() {
         right[0] = "Best " + std::to_string(t.GridSize) + "\u00d7" + std::to_string(t.GridSize);
         right[1] = fig.best ? progress::movesText(fig.best->moves) + " moves" : "\u2013";
         right[2] = fig.best ? progress::timeText(fig.best->seconds) : "";
-        if (fig.helped) right[3] = "Helped: no record";
+        // A result says it itself.
+        if (fig.result.empty()) {
+            if (fig.helped)
+                right[3] = "Helped: no record";
+            else if (fig.lost)
+                right[3] = "Loaded: no record";
+        }
         if (fig.searching) right[4] = "Searching\u2026";
         for (size_t i = 0; i < fig.result.size() && i + 5 < right.size(); ++i)
             right[i + 5] = fig.result[i];

@@ -29,6 +29,7 @@ struct ProgressFigures {
     std::optional<int> fewest;
     bool searching = false;
     bool helped = false;
+    bool lost = false; // loaded without its figures: no record either
     std::optional<records::Best> best;
     std::vector<std::string> result;
 };
@@ -59,8 +60,8 @@ public:
     void refresh();
 
     ProgressFigures figures();
-    // The puzzle's own figures, tied to the bytes it was saved as.
-    records::SavedProgress forSave(std::span<const uint8_t> saveBytes) const;
+    // The puzzle's own figures, tied to the bytes it was saved as; none where they are lost.
+    std::optional<records::SavedProgress> forSave(std::span<const uint8_t> saveBytes) const;
     // The best results for the present game type, grid size and kind of scramble.
     std::optional<records::Best> best();
     // Whether (x, y) of the form lies on the record the right-hand margin shows.

@@ -126,16 +126,16 @@ TEST(FullShuffle, TheSolveSaysWhichKindOfScrambleItWas) {
         Why why;
         std::optional<PlayFigures> restored;
         progress::ScrambleKind dealt, expected;
-        bool known;
+        bool lost;
     };
     using K = progress::ScrambleKind;
     const PlayFigures fullSave{0, 1500, false, 1, K::Full};
     const Case cases[] = {
-        {"a full shuffle", 'S', Why::Dealt, std::nullopt, K::Full, K::Full, true},
-        {"the walk", 'S', Why::Dealt, std::nullopt, K::Walk, K::Walk, true},
-        {"the drag game's deal", 'D', Why::Dealt, std::nullopt, K::Full, K::Walk, true},
-        {"a load of a full shuffle", 'S', Why::Loaded, fullSave, K::Walk, K::Full, true},
-        {"a load without its figures", 'S', Why::Loaded, std::nullopt, K::Full, K::Walk, false},
+        {"a full shuffle", 'S', Why::Dealt, std::nullopt, K::Full, K::Full, false},
+        {"the walk", 'S', Why::Dealt, std::nullopt, K::Walk, K::Walk, false},
+        {"the drag game's deal", 'D', Why::Dealt, std::nullopt, K::Full, K::Walk, false},
+        {"a load of a full shuffle", 'S', Why::Loaded, fullSave, K::Walk, K::Full, false},
+        {"a load without its figures", 'S', Why::Loaded, std::nullopt, K::Full, K::Walk, true},
     };
     for (const Case& c : cases) {
         TileMod t;
@@ -169,7 +169,7 @@ TEST(FullShuffle, TheSolveSaysWhichKindOfScrambleItWas) {
         model.apply(ch, MoveBy::Player, 1000);
         ASSERT_TRUE(r) << c.what;
         EXPECT_EQ(r->kind, c.expected) << c.what;
-        EXPECT_EQ(r->known, c.known) << c.what;
+        EXPECT_EQ(r->lost, c.lost) << c.what;
         EXPECT_EQ(r->type, c.type) << c.what;
         EXPECT_EQ(r->grid, 2) << c.what;
         model.removeListener(&listener);

@@ -116,6 +116,7 @@ TEST_F(Progress, EveryWayOfMovingCountsOnceAndNothingElseCounts) {
         EXPECT_EQ(moves(), s.moves) << s.what;
     }
     EXPECT_TRUE(figures().helped) << "a solve step was played";
+    EXPECT_EQ(caption("lblprogress_r(3)"), "Helped: no record");
     EXPECT_EQ(figures().fewest, 1) << "the last two pieces change places";
 
     startPuzzle('S', 3);
@@ -197,7 +198,25 @@ TEST_F(Progress, AShortestSolveWithTheArrowsSetsARecordKeptAcrossARestart) {
     }
     ASSERT_FALSE(tilemod.PuzzleOn);
     EXPECT_EQ(figures().result.back(), "helped: no record");
+    EXPECT_EQ(caption("lblprogress_r(3)"), "") << "the result says it, once";
     EXPECT_EQ(progress().best()->moves, played);
+}
+
+TEST_F(Progress, PiecesHomeCountsThePicturesPiecesAndNotTheGap) {
+    startPuzzle('S', 3);
+    arrange({0, 1, 2, 3, 4, 5, 6, 8, 7}, {}, 7); // the gap beside its home
+    progress().refresh();
+    EXPECT_EQ(figures().home, 7);
+    EXPECT_EQ(figures().total, 8);
+    EXPECT_EQ(caption("lblprogress_l(5)"), "7/8");
+    key("Left"); // the last piece home, and the gap with it
+    ASSERT_FALSE(tilemod.PuzzleOn);
+    EXPECT_EQ(caption("lblprogress_l(5)"), "8/8");
+
+    startPuzzle('D', 3);
+    arrange({1, 0, 2, 3, 4, 5, 6, 7, 8}, {Empty, Empty, Empty});
+    progress().refresh();
+    EXPECT_EQ(caption("lblprogress_l(5)"), "7/9");
 }
 
 TEST_F(Progress, ADamagedRecordsFileIsStartedAnewWithoutAWord) {
@@ -286,15 +305,32 @@ TEST_F(Progress, ASavesFiguresComeBackWithItsLoadAndWithNoOtherSave) {
     EXPECT_EQ(figures().moves, 1);
     EXPECT_FALSE(figures().helped);
 
-    // The figures of another save are not taken, nor are missing ones.
+    // The figures of another save are not taken, nor are missing ones: the moves are not
+    // known, so it sets no record, and says why.
     writeBytes(progressFile, firstFigures);
     f().cb_load_Click();
     EXPECT_EQ(figures().moves, 0);
-    EXPECT_TRUE(figures().helped) << "moves not known: no record";
+    EXPECT_TRUE(figures().lost);
+    EXPECT_FALSE(figures().helped) << "no H was pressed";
+    EXPECT_EQ(caption("lblprogress_r(3)"), "Loaded: no record");
     fs::remove(progressFile);
     f().cb_load_Click();
-    EXPECT_EQ(figures().moves, 0);
-    EXPECT_TRUE(figures().helped);
+    EXPECT_TRUE(figures().lost);
+    anyMove();
+    f().cb_save_Click();
+    EXPECT_FALSE(fs::exists(progressFile)) << "saved again, its figures are still not known";
+    f().cb_load_Click();
+    EXPECT_TRUE(figures().lost);
+    const auto recordsBefore = fs::exists(folder() / "zolta.records")
+                                   ? fileBytes(folder() / "zolta.records")
+                                   : testing_support::Bytes{};
+    solveWithArrows();
+    ASSERT_FALSE(tilemod.PuzzleOn);
+    EXPECT_EQ(figures().result.back(), "loaded: no record");
+    EXPECT_EQ(caption("lblprogress_r(3)"), "");
+    EXPECT_EQ(fs::exists(folder() / "zolta.records") ? fileBytes(folder() / "zolta.records")
+                                                     : testing_support::Bytes{},
+              recordsBefore);
     (void)start;
 }
 

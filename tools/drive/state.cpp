@@ -65,6 +65,7 @@ std::vector<std::string> progressLines() {
         "Home=" + std::to_string(fig.home) + "/" + std::to_string(fig.total),
         "Fewest=" + (fig.fewest ? std::to_string(*fig.fewest) : ""),
         "Helped=" + std::string(fig.helped ? "1" : "0"),
+        "Lost=" + std::string(fig.lost ? "1" : "0"),
         "Best=" + (best ? std::to_string(best->moves) + " " + std::to_string(best->seconds) : ""),
         "Result=" + result,
         std::string("Kind=") + progress::kindWord(playModel().kind()),
