@@ -3,7 +3,6 @@
 #include "core/playmodel.h"
 #include "core/rules.h"
 #include "core/tilemod.h"
-#include "toolkit/platform/system.h"
 #include "window/tlmain.h"
 
 void tlmain::moved(const rules::Change& c, MoveBy) {
@@ -13,5 +12,5 @@ void tlmain::moved(const rules::Change& c, MoveBy) {
 
 void tlmain::endPuzzle() {
     tilemod.PuzzleOn = false;
-    playModel().ended(tk::nowMs());
+    playModel().ended();
 }

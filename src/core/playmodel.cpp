@@ -28,6 +28,7 @@ void PlayModel::tell(Tell&& tellOne) {
 
 void PlayModel::apply(const rules::Change& c, MoveBy by, int64_t nowMs) {
     assert(sameAsSeen(c) && "the board changed behind the play model's back");
+    lastMs_ = nowMs;
     if (by == MoveBy::Undo)
         history_.undone();
     else if (by == MoveBy::Redo)
@@ -87,9 +88,9 @@ void PlayModel::replaced(Why why, const std::optional<PlayFigures>& restored,
     tell([&](PlayListener& l) { l.replaced(why); });
 }
 
-void PlayModel::ended(int64_t nowMs) {
+void PlayModel::ended() {
     history_.clear();
-    tally_.stop(nowMs);
+    tally_.stop(lastMs_);
 }
 
 void PlayModel::giveUp() {
@@ -97,6 +98,7 @@ void PlayModel::giveUp() {
 }
 
 void PlayModel::setAway(bool away, int64_t nowMs) {
+    lastMs_ = nowMs;
     if (away == away_) return;
     away_ = away;
     if (away)

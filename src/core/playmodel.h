@@ -33,8 +33,9 @@
 
 enum class MoveBy { Player, Undo, Redo, Help };
 
-// Why the board in play was replaced. Started: the game's first board, none in play.
-enum class Why { Started, Dealt, Loaded, Resized, Switched, NewPicture };
+// Why the board in play was replaced. Started: a window's first board, none in play; Cleared:
+// the picture was put away (the library left by Cancel), nothing on the board.
+enum class Why { Dealt, Loaded, Resized, Switched, NewPicture, Started, Cleared };
 
 // A saved puzzle's own figures, which its load restores.
 struct PlayFigures {
@@ -79,8 +80,9 @@ public:
     // drag game's deal is random already, so its scrambles are all of one kind.
     void replaced(Why why, const std::optional<PlayFigures>& restored = std::nullopt,
                   progress::ScrambleKind kind = progress::ScrambleKind::Walk);
-    // The puzzle is over without a solve: nothing more to take back, the clock stops.
-    void ended(int64_t nowMs);
+    // The puzzle is over: nothing more to take back, and the clock stops (at the last time the
+    // model was given; a solve has stopped it already).
+    void ended();
     // A command gives up what waits on the board in play; the listeners hear of it.
     void giveUp();
 
@@ -89,6 +91,7 @@ public:
     // The fewest moves from the puzzle's start, once known, for its result and its save.
     void setFewestAtStart(std::optional<int> fewest) { fewestAtStart_ = fewest; }
 
+    bool away() const { return away_; }
     const History& history() const { return history_; }
     const progress::Tally& tally() const { return tally_; }
     std::optional<int> fewestAtStart() const { return fewestAtStart_; }
@@ -115,6 +118,7 @@ private:
     History history_;
     progress::Tally tally_;
     bool away_ = false;
+    int64_t lastMs_ = 0; // the last time given
     std::optional<int> fewestAtStart_;
     progress::ScrambleKind kind_ = progress::ScrambleKind::Walk;
     std::optional<progress::Result> result_;

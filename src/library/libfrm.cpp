@@ -201,5 +201,8 @@ void tlmain::cb_lib_Click() {
     dlg.show(1);
     hideFrameBars();
     t.PuzzleOn = false;
-    if (!t.PicPath.empty()) LoadPic("Load");
+    if (!t.PicPath.empty())
+        LoadPic("Load");
+    else
+        playModel().replaced(Why::Cleared); // the puzzle went with the picture
 }

@@ -173,6 +173,7 @@ bool PuzzleProgress::onRecord(float x, float y) const {
 }
 
 void PuzzleProgress::setAway(bool away) {
+    if (away == playModel().away()) return;
     playModel().setAway(away, tk::nowMs());
     refresh();
 }

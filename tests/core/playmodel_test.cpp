@@ -170,6 +170,15 @@ TEST_F(PlayHistory, UndoAndRedoGoBackAndForthAndANewMoveForgetsWhatWasUndone) {
     EXPECT_EQ(model.history().lastDone()->from, cell(5));
 }
 
+TEST_F(PlayHistory, AnEndedPuzzleHasNothingToTakeBackAndItsClockStops) {
+    slide(4, 1'000);
+    slide(3, 3'000);
+    model.ended();
+    EXPECT_EQ(model.history().lastDone(), nullptr);
+    EXPECT_TRUE(model.tally().stopped());
+    EXPECT_EQ(model.tally().seconds(99'000), 2);
+}
+
 using PlaySolve = PlayFixture;
 
 TEST_F(PlaySolve, TheSolveIsToldWithItsFiguresBeforeItsMoveAndEndsTheHistory) {
@@ -214,6 +223,7 @@ TEST_F(PlayReplaced, ABoardReplacedStartsAnewOrFromASavesFigures) {
         {Why::Resized, std::nullopt, 0, 0, false, std::nullopt},
         {Why::Switched, std::nullopt, 0, 0, false, std::nullopt},
         {Why::NewPicture, std::nullopt, 0, 0, false, std::nullopt},
+        {Why::Cleared, std::nullopt, 0, 0, false, std::nullopt},
         {Why::Loaded, PlayFigures{12, 61'500, false, 20}, 12, 61, false, 20},
         // A save whose figures are lost: its moves are not known, so it sets no record.
         {Why::Loaded, std::nullopt, 0, 0, false, std::nullopt, true},

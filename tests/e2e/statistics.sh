@@ -31,17 +31,21 @@ progress() {
     for l in "${LINES[@]}"; do [[ "$l" == *=* ]] && P["${l%%=*}"]="${l#*=}"; done
 }
 
-# Slides the piece that follows the blank round a 2 x 2 until it is solved: the twelve boards
-# that can be solved lie on that one round.
-solve_by_hand() {
-    local next=(1 3 0 2) n
-    drv_state
+# Slides the piece that follows the blank round a 2 x 2 (S must hold the state).
+slide_once() {
+    local next=(1 3 0 2)
     send "geometry tlrz"
     read -r _ bx by _ <<<"${LINES[0]}"
+    local c=${next[${S[BlankPos]}]}
+    local cx=$((c % 2 * ${S[TileW]} + ${S[TileW]} / 2)) cy=$((c / 2 * ${S[TileH]} + ${S[TileH]} / 2))
+    send "press tlrz $cx $cy" "release $((bx + cx)) $((by + cy))"
+}
+# Slides round until it is solved: the twelve boards that can be solved lie on that one round.
+solve_by_hand() {
+    local n
+    drv_state
     for ((n = 0; n < 12 && ${S[PuzzleOn]} == -1; n++)); do
-        local c=${next[${S[BlankPos]}]}
-        local cx=$((c % 2 * ${S[TileW]} + ${S[TileW]} / 2)) cy=$((c / 2 * ${S[TileH]} + ${S[TileH]} / 2))
-        send "press tlrz $cx $cy" "release $((bx + cx)) $((by + cy))"
+        slide_once
         drv_state
     done
     [[ "${S[PuzzleOn]}" == 0 ]] || fail "not solved by hand"
@@ -135,9 +139,15 @@ drv_state
 send "answer yes" "click cb_type"
 
 # A full shuffle saved one move in, and loaded after a restart, is still a full shuffle.
-send "key Ctrl+Shift+N"
+for ((try = 0; try < 20; try++)); do # a board more than one move from solved
+    send "key Ctrl+Shift+N"
+    progress
+    ((${P[Fewest]} >= 3)) && break
+done
 drv_state
-send "key Left" "key Right" "key Up" "key Down"
+slide_once
+progress
+[[ "${P[Moves]}" == 1 ]] || fail "the full shuffle to save took ${P[Moves]} moves"
 send "click cb_save"
 stop
 
