@@ -7,11 +7,11 @@
 
 // zolta [PICTURE]
 int main(int argc, char** argv) {
-    tk::Application app(argc, argv);
 #ifdef ZOLTA_SYSTEM_INSTALL
     // Installed for every player: the program folder is not theirs to write.
     tk::app::setFilesKind(tk::app::FilesKind::PlayerFolder);
 #endif
+    tk::Application app(argc, argv);
     const int first = argc > 1 && std::string(argv[1]) == "--" ? 2 : 1; // zolta -- -odd-name.jpg
     setGivenPicture(argc > first ? argv[first] : "");
     tlmain form;

@@ -16,6 +16,10 @@ smaller, never below 8 pt; a page that still does not fit is refused, never cut.
     tools/make-help-panel.py --text de.json --svg OUT.svg --txt OUT.txt
                                                        a page from another table (JSON: the
                                                        keys of TEXT, each replacing the English)
+    tools/make-help-panel.py --lang de                 the page of a shipped language, its
+                                                       words from po/de.po (context "help
+                                                       panel"), into assets/help_panel.de.svg
+    tools/make-help-panel.py --pot OUT.pot             the page's words for the catalogue
 
 Needs python3-fonttools and fonts-liberation2. Run from anywhere; the page is regenerated,
 never edited by hand.
@@ -340,15 +344,92 @@ def reading_order(t):
     return "\n".join(out) + "\n"
 
 
+CONTEXT = "help panel"
+
+
+def words(t):
+    """Every translatable text of a table, with a note for the translator: (text, note)."""
+    out = [(t["subtitle"], "the page's subtitle")]
+    for _, lead, body in t["sections"]:
+        out += [(lead, "a paragraph's bold start; a button's name as its tooltip says it"),
+                (body, "the rest of the paragraph, after its bold start")]
+    out += [(t["keys_lead"], "bold, before the sentence that follows"),
+            (t["keys_intro"], "after the bold word \"Keys\"")]
+    for k, what in t["keys"]:
+        out += [(k, "a key as the player's keyboard names it"), (what, f"what {k} does")]
+    out += [(t["footer_lead"], "the help button's tooltip, bold"),
+            (t["footer"], "after the bold button name")]
+    return out
+
+
+def translated(t, tr):
+    """The table with every text through tr."""
+    out = dict(t)
+    out["subtitle"] = tr(t["subtitle"])
+    out["sections"] = [(n, tr(lead), tr(body)) for n, lead, body in t["sections"]]
+    for k in ("keys_lead", "keys_intro", "footer_lead", "footer"):
+        out[k] = tr(t[k])
+    out["keys"] = [(tr(k), tr(what)) for k, what in t["keys"]]
+    return out
+
+
+def po_quote(s):
+    return '"' + s.replace("\\", "\\\\").replace('"', '\\"').replace("\n", "\\n") + '"'
+
+
+def write_pot(path):
+    seen, entries = set(), []
+    for text, note in words(TEXT):
+        if text in seen:
+            continue
+        seen.add(text)
+        entries.append(f"#. {note}\n#: tools/make-help-panel.py\nmsgctxt {po_quote(CONTEXT)}\n"
+                       f"msgid {po_quote(text)}\nmsgstr \"\"\n")
+    head = ('msgid ""\nmsgstr ""\n"Content-Type: text/plain; charset=UTF-8\\n"\n'
+            '"Content-Transfer-Encoding: 8bit\\n"\n')
+    path.write_text(head + "\n" + "\n".join(entries), encoding="utf-8")
+
+
+def catalogue(lang):
+    """The language's texts of the help panel from po/LANG.po, compiled as the build does."""
+    import gettext
+    import subprocess
+    import tempfile
+    po = ROOT / "po" / f"{lang}.po"
+    if not po.is_file():
+        sys.exit(f"make-help-panel: no {po}")
+    with tempfile.TemporaryDirectory() as tmp:
+        mo = Path(tmp) / "zolta.mo"
+        subprocess.run(["msgfmt", "--check", "-o", str(mo), str(po)], check=True)
+        with mo.open("rb") as f:
+            cat = gettext.GNUTranslations(f)
+
+    def tr(text):
+        if f"{CONTEXT}\x04{text}" not in cat._catalog:
+            sys.exit(f"make-help-panel: {lang}: \"{text}\" is not translated")
+        return cat.pgettext(CONTEXT, text)
+    return tr
+
+
 def main():
     global M
     ap = argparse.ArgumentParser(description="Writes the help panel and its text.")
     ap.add_argument("--text", type=Path, help="a JSON table replacing the English words")
-    ap.add_argument("--svg", type=Path, default=ASSETS / "help_panel.svg")
-    ap.add_argument("--txt", type=Path, default=ASSETS / "help_panel.txt")
+    ap.add_argument("--lang", help="a language of po/LINGUAS: its words from po/LANG.po")
+    ap.add_argument("--pot", type=Path, help="writes the page's words for the catalogue, only")
+    ap.add_argument("--svg", type=Path)
+    ap.add_argument("--txt", type=Path)
     args = ap.parse_args()
+    if args.pot:
+        write_pot(args.pot)
+        return
+    suffix = f".{args.lang}" if args.lang else ""
+    args.svg = args.svg or ASSETS / f"help_panel{suffix}.svg"
+    args.txt = args.txt or ASSETS / f"help_panel{suffix}.txt"
 
     t = dict(TEXT)
+    if args.lang:
+        t = translated(t, catalogue(args.lang))
     if args.text:
         given = json.loads(args.text.read_text(encoding="utf-8"))
         unknown = set(given) - set(TEXT)

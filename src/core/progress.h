@@ -2,6 +2,8 @@
 // puzzle in play, the drag type's least drops left, and the words the panels show them in.
 #pragma once
 
+#include "core/words.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -10,8 +12,8 @@
 
 namespace progress {
 
-// How a sliding puzzle was scrambled: the Scramble button's short walk of the blank, or a full
-// shuffle, uniform over every board the puzzle can be solved from. Their records are apart.
+// How a sliding puzzle was scrambled: by the short walk of the blank the Scramble button makes, or
+// a full shuffle, uniform over every board the puzzle can be solved from. Their records are apart.
 enum class ScrambleKind : uint8_t { Walk, Full };
 const char* kindWord(ScrambleKind k); // "walk", "full"
 std::optional<ScrambleKind> kindOfWord(std::string_view w);
@@ -88,7 +90,8 @@ struct Result {
     int64_t ms = 0;
     bool lost = false; // loaded without its figures
 };
-// The lines the panels show after a solve, shortest first-line form.
+// The lines the panels show after a solve, shortest first-line form: as words, and in English.
+std::vector<Words> resultWords(const Result& r);
 std::vector<std::string> resultLines(const Result& r);
 
 } // namespace progress

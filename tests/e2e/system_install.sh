@@ -22,6 +22,9 @@ for f in share/doc/zolta/copyright share/doc/zolta/changelog.gz share/man/man6/z
     [[ -s "$prefix/$f" ]] || fail "no $f"
 done
 gzip -t "$prefix/share/doc/zolta/changelog.gz" || fail "changelog.gz is not gzip"
+for lang in $(grep -v '^#' "$(dirname "$0")/../../po/LINGUAS"); do
+    [[ -s "$prefix/share/locale/$lang/LC_MESSAGES/zolta.mo" ]] || fail "no $lang catalogue"
+done
 
 # A player who is not root: root's files would go to root's own home whatever HOME says.
 home="$dir/home"
