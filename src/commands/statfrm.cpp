@@ -4,6 +4,7 @@
 #include "core/tilemod.h"
 #include "savefile/solvelog.h"
 #include "toolkit/platform/files.h"
+#include "toolkit/text.h"
 #include "toolkit/types.h"
 #include "toolkit/widgets/dialogs.h"
 #include "window/design.h"
@@ -14,17 +15,6 @@
 
 namespace {
 
-// Puts the figures into a whole sentence in place of %1, %2, …, so each text is translated whole.
-std::string fill(std::string text, const std::vector<std::string>& args) {
-    for (size_t i = args.size(); i-- > 0;) {
-        const std::string mark = "%" + std::to_string(i + 1);
-        for (size_t at = text.find(mark); at != std::string::npos;
-             at = text.find(mark, at + args[i].size()))
-            text.replace(at, mark.size(), args[i]);
-    }
-    return text;
-}
-
 // Empty until there are enough solves; a dash when they do not make a figure.
 std::string averageText(const std::optional<int64_t>& ms, int solves, int n) {
     if (solves < n) return "";
@@ -34,10 +24,10 @@ std::string averageText(const std::optional<int64_t>& ms, int solves, int n) {
 std::string tipOf(const solves::Entry& e, size_t number, size_t of) {
     const std::string n = std::to_string(number), all = std::to_string(of);
     std::string s = e.moves == 1
-                        ? fill("Solve %1 of %2: 1 move in %3", {n, all, solves::timeText(e.ms)})
-                        : fill("Solve %1 of %2: %3 moves in %4",
-                               {n, all, progress::movesText(e.moves), solves::timeText(e.ms)});
-    if (e.fewest) s += "\n" + fill("Fewest at the start: %1", {progress::movesText(*e.fewest)});
+                        ? tk::fill("Solve %1 of %2: 1 move in %3", {n, all, solves::timeText(e.ms)})
+                        : tk::fill("Solve %1 of %2: %3 moves in %4",
+                                   {n, all, progress::movesText(e.moves), solves::timeText(e.ms)});
+    if (e.fewest) s += "\n" + tk::fill("Fewest at the start: %1", {progress::movesText(*e.fewest)});
     s += "\n" + e.when;
     if (!e.picture.empty()) s += "\n" + e.picture;
     if (e.help == solves::Help::Helped) s += "\n" + std::string("Helped: no figure");
@@ -49,10 +39,10 @@ std::string tipOf(const solves::Entry& e, size_t number, size_t of) {
 
 std::string rowCaption(const solves::RowKey& k) {
     const std::string n = std::to_string(k.grid);
-    if (k.type == 'D') return fill("Drag %1 \u00d7 %1", {n});
+    if (k.type == 'D') return tk::fill("Drag %1 \u00d7 %1", {n});
     if (k.kind == progress::ScrambleKind::Full)
-        return fill("Sliding %1 \u00d7 %1, full shuffle", {n});
-    return fill("Sliding %1 \u00d7 %1", {n});
+        return tk::fill("Sliding %1 \u00d7 %1, full shuffle", {n});
+    return tk::fill("Sliding %1 \u00d7 %1", {n});
 }
 
 statfrm::statfrm(solves::RowKey on)
