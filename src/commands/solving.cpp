@@ -4,7 +4,7 @@
 #include "core/tilemod.h"
 #include "toolkit/platform/system.h"
 
-#include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace solving {
@@ -14,8 +14,9 @@ namespace {
 struct Learnt {
     std::function<void()> run;
 };
-std::vector<std::shared_ptr<Learnt>>& listeners() {
-    static std::vector<std::shared_ptr<Learnt>> l;
+// Each listener lives as long as the hook onLearnt gave for it.
+std::vector<std::weak_ptr<Learnt>>& listeners() {
+    static std::vector<std::weak_ptr<Learnt>> l;
     return l;
 }
 
@@ -51,19 +52,15 @@ std::shared_ptr<void> listen() { return std::make_shared<Listener>(); }
 std::shared_ptr<void> onLearnt(std::function<void()> listener) {
     auto l = std::make_shared<Learnt>(Learnt{std::move(listener)});
     listeners().push_back(l);
-    std::weak_ptr<Learnt> kept = l;
-    // The hook: the listener goes with it.
-    return std::shared_ptr<void>(new int(0), [kept](int* p) {
-        delete p;
-        if (auto gone = kept.lock()) std::erase(listeners(), gone);
-    });
+    return l;
 }
 
 void learnt() {
-    // A listener may add or remove another while this runs; each runs once at most.
+    std::erase_if(listeners(), [](const std::weak_ptr<Learnt>& l) { return l.expired(); });
+    // A listener may add or drop another while this runs; one dropped is not run.
     const auto now = listeners();
-    for (const auto& l : now)
-        if (std::find(listeners().begin(), listeners().end(), l) != listeners().end()) l->run();
+    for (const auto& weak : now)
+        if (const auto l = weak.lock()) l->run();
 }
 
 void boardChanged() {

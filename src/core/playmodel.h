@@ -15,10 +15,14 @@
 //   Solver      the solver service learns the board next (commands/solving.cpp), so whoever
 //               asks it after this gets the figures of this board;
 //   Panels      the progress panels beside the board (window/progress.cpp);
-//   Statistics, Announcer, Other: after those.
+//   Statistics  the solves kept for the player's statistics;
+//   Announcer   what the screen reader says of a move;
+//   Other       anything else, last.
 // A move that solves the puzzle is told as solved(), to every listener in order, before it is
 // told as moved(): the result stands while the last move is drawn, whose frame run takes its
-// time. Every listener is told of one event before any is told of the next.
+// time. The Painter's moved() then ends the puzzle, so every later listener finds PuzzleOn
+// false. Every listener is told of one event before any is told of the next; each is told with
+// `tilemod` as the move or the replacement left it.
 #pragma once
 
 #include "core/history.h"

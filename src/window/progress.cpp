@@ -108,23 +108,25 @@ std::string PuzzleProgress::progressPath() const {
 void PuzzleProgress::begin(bool inPlay) {
     begun_ = inPlay;
     result_.clear();
-    fewestBoard_.clear();
-    fewestFound_.reset();
-    startBoard_.clear();
+    fewestStale_ = true;
+    dealt_ = false;
 }
 
 void PuzzleProgress::replaced(Why why) {
     begin(why == Why::Dealt || why == Why::Loaded);
     // The start of a loaded puzzle is not its scramble's: its figure comes only from the save.
     if (why == Why::Dealt) {
-        startBoard_ = homesOfBoard();
+        dealt_ = true;
         bool searching = false;
         playModel().setFewestAtStart(fewestNow(searching));
     }
     update();
 }
 
-void PuzzleProgress::moved(const rules::Change&, MoveBy) { update(); }
+void PuzzleProgress::moved(const rules::Change&, MoveBy) {
+    fewestStale_ = true;
+    update();
+}
 
 void PuzzleProgress::update() {
     const auto& t = tilemod;
@@ -199,16 +201,18 @@ std::optional<int> PuzzleProgress::fewestNow(bool& searching) {
         // The service answers for the board in play, which it learnt before the panels.
         const auto found = solving::service().shortestLength();
         if (!found) return std::nullopt;
+        // With no move counted since the deal, every move made was taken back: the board is the
+        // scramble's.
         auto& model = playModel();
-        if (!model.fewestAtStart() && model.tally().moves() == 0 && homesOfBoard() == startBoard_)
+        if (dealt_ && !model.fewestAtStart() && model.tally().moves() == 0)
             model.setFewestAtStart(found);
         return found;
     }
     if (n > ServiceGrid) return std::nullopt;
-    const std::vector<int16_t> board = homesOfBoard();
-    if (board != fewestBoard_) {
-        fewestBoard_ = board;
+    if (fewestStale_) {
+        fewestStale_ = false;
         fewestFound_.reset();
+        const std::vector<int16_t> board = homesOfBoard();
         // A shortest solution of a board this small takes no time at all.
         if (solver::solvable(board, n))
             if (auto plan = solver::solveSliding(board, n)) fewestFound_ = int(plan->size());

@@ -86,11 +86,11 @@ private:
     std::optional<records::Table> table_; // read when first needed
     bool shown_ = true;
     std::shared_ptr<void> learnt_; // the service's news
-    // The sliding board the figure below was found for.
-    std::vector<int16_t> fewestBoard_;
+    // The fewest moves left of a board below 4 x 4, found again after a move or a new board.
     std::optional<int> fewestFound_;
-    std::vector<int16_t> startBoard_; // as the scramble left it
-    std::unique_ptr<Panels> panels_;  // made when there is first something to show
+    bool fewestStale_ = true;
+    bool dealt_ = false;             // the puzzle in play began with a scramble (not a load)
+    std::unique_ptr<Panels> panels_; // made when there is first something to show
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
     bool ticking_ = false;
 };
