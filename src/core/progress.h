@@ -21,9 +21,9 @@ std::optional<ScrambleKind> kindOfWord(std::string_view w);
 // The widest figures the panels make room for; past them the cap is shown with a "+".
 constexpr int MovesCap = 99999;
 constexpr int64_t SecondsCap = 9 * 3600 + 59 * 60 + 59;
-// The most a puzzle counts to, well past the caps: the tally stays there, and a file of the
-// game's that holds more was not written by it.
-constexpr int MovesLimit = 999'999;
+// The most a puzzle counts to, well past the caps: the tally stays there, and a file holding
+// more was not written by the game.
+constexpr int MovesLimit = 999999;
 constexpr int64_t SecondsLimit = 99 * 3600 + 59 * 60 + 59;
 constexpr int64_t MsLimit = SecondsLimit * 1000 + 999;
 

@@ -13,8 +13,8 @@ namespace {
 // Far beyond the lines kept (a long picture name takes a few hundred bytes).
 constexpr std::uintmax_t MaxBytes = 256u << 20;
 
+// A rewrite cut short leaves its temporary; start-up removes it with every written file's.
 solves::History readHistory(const std::string& path) {
-    tk::removeStaleTemporaries(path);
     std::vector<uint8_t> bytes;
     if (tk::readOwnFile(path, bytes, MaxBytes)) return {};
     return solves::decode({reinterpret_cast<const char*>(bytes.data()), bytes.size()});

@@ -304,6 +304,7 @@ void PuzzleProgress::refresh() {
             if (fig.helped)
                 right[3] = tk::tr("Helped: no record");
             else if (fig.lost)
+                // TRANSLATORS: a loaded puzzle whose moves and time did not come back with it.
                 right[3] = tk::tr("Loaded: no record");
         }
         if (fig.searching) right[4] = tk::tr("Searching…");
