@@ -129,9 +129,11 @@ TEST_F(SolveHistory, NeverThroughALinkNorIntoAFolderOrAnothersFile) {
     SolveLog(path_).add(solve(50)); // costs nothing
     EXPECT_TRUE(fs::is_directory(path_));
 
+    // Another user's file: only root can make one here.
+    if (::geteuid() != 0) return;
     fs::remove(path_);
     std::ofstream(path_, std::ios::binary) << solves::encodeLine(solve(40));
-    ::chmod(path_.c_str(), 0622); // others may write it: not the player's alone
+    ASSERT_EQ(::chown(path_.c_str(), 65534, 65534), 0);
     {
         SolveLog log(path_);
         EXPECT_TRUE(log.entries().empty());

@@ -228,8 +228,8 @@ void removeStaleTemporariesIn(const fs::path& folder, const std::string& prefix)
 }
 
 bool isOwnFile(const struct stat& st) {
-    return S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
-           (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+    // The policy of every side file (platform/owned.h): a regular file of the player's own.
+    return S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
 }
 
 std::optional<std::string> appendLine(const fs::path& path, const std::string& line) {

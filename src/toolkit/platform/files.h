@@ -31,8 +31,7 @@ void removeStaleTemporariesIn(const std::filesystem::path& folder, const std::st
 std::optional<std::string> readFile(const std::filesystem::path& path, std::vector<uint8_t>& out,
                                     std::uintmax_t maxBytes);
 
-// A side file of the player's: a regular file they own that no one else may write. Links are
-// not followed.
+// A side file of the player's: a regular file they own, looked at without following a link.
 bool isOwnFile(const struct stat& st);
 
 // Appends one line to a side file in a single write, then syncs it, so a crash or a full disk
