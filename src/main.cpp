@@ -1,3 +1,4 @@
+#include "core/tablefile.h"
 #include "library/givenpic.h"
 #include "toolkit/platform/system.h"
 #include "toolkit/widgets/application.h"
@@ -10,6 +11,9 @@ int main(int argc, char** argv) {
 #ifdef ZOLTA_SYSTEM_INSTALL
     // Installed for every player: the program folder is not theirs to write.
     tk::app::setFilesKind(tk::app::FilesKind::PlayerFolder);
+#endif
+#ifdef ZOLTA_TABLES
+    tablefile::setPath(ZOLTA_TABLES);
 #endif
     tk::Application app(argc, argv);
     const int first = argc > 1 && std::string(argv[1]) == "--" ? 2 : 1; // zolta -- -odd-name.jpg

@@ -1,6 +1,7 @@
 #include "window/progress.h"
 
 #include "commands/solving.h"
+#include "core/nearsearch.h"
 #include "core/solver.h"
 #include "core/tilemod.h"
 #include "toolkit/platform/files.h"
@@ -10,6 +11,7 @@
 #include "window/speech.h"
 #include "window/tlmain.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -27,8 +29,10 @@ const tk::Font Figure{"MS Sans Serif", 12.0f, true};
 const char* const Pending = "\u2026";
 // The size whose fewest moves come from the solver service; smaller ones are found at once.
 constexpr int ServiceGrid = 4;
-// The record's three lines, the helped and searching marks, and up to six of a result.
-constexpr int RightLines = 11;
+// The record's three lines, the helped and searching marks, and five of a result; then the
+// unsolvable board's mark, and a result's sixth line (a full shuffle's record).
+constexpr int RightLines = 10;
+constexpr int UnsolvableLine = 10, SixthResultLine = 11;
 constexpr int RecordBottom = PanelTop + 2 * 17 + 20;
 
 std::vector<int16_t> homesOfBoard() {
@@ -63,6 +67,13 @@ struct PuzzleProgress::Panels {
             right.push_back(
                 make(f, "lblprogress_r", i, RightX, RightW, y, figure ? Figure : Heading));
         }
+        // Where the searching mark and a result would stand, two lines for a board that cannot
+        // be solved.
+        right.push_back(make(f, "lblprogress_r", 10, RightX, RightW, PanelTop + 84, Heading));
+        right.back()->move(float(RightX), float(PanelTop + 84), float(RightW), 40);
+        right.back()->wrap = true;
+        right.push_back(make(f, "lblprogress_r", SixthResultLine, RightX, RightW,
+                             PanelTop + 64 + (RightLines - 3) * 20, Heading));
     }
 
     static std::unique_ptr<tk::Label> make(tlmain& f, const std::string& name, int i, int x, int w,
@@ -94,6 +105,7 @@ PuzzleProgress::~PuzzleProgress() {
     playModel().removeListener(this);
     // The searches asked for here end with the window, not with the program after it.
     solving::giveUp();
+    solving::service().clear();
     solving::service().wait();
 }
 
@@ -236,6 +248,28 @@ ProgressFigures PuzzleProgress::figures() {
     fig.helped = tally.helped();
     fig.lost = tally.lost();
     fig.fewest = fewestNow(fig.searching);
+    if (!fig.fewest && t.PuzzleOn && t.GameType == 'S' && t.Board.size() > size_t(t.TileCount)) {
+        // Worked out once for each board: the panels are drawn more than once a move.
+        bool same = boundBoard_.size() == size_t(t.TileCount);
+        for (int16_t p = 0; same && p < t.TileCount; ++p)
+            same = boundBoard_[size_t(p)] == t.Board[size_t(p)].HomePos;
+        if (!same) {
+            boundBoard_ = homesOfBoard();
+            bound_.reset();
+            if (solver::solvable(boundBoard_, t.GridSize))
+                bound_ = solver::lowerBound(boundBoard_, t.GridSize);
+            boundTables_ = false;
+        }
+        // On 5 x 5 the tables say more once the service has opened them (never waited for here).
+        if (bound_ && t.GridSize == 5 && !boundTables_)
+            if (const auto tables = solver::gameBound5(boundBoard_)) {
+                bound_ = std::max(*bound_, *tables);
+                boundTables_ = true;
+            }
+        fig.unsolvable = !bound_;
+        if (bound_ && (t.GridSize != ServiceGrid || !solving::service().searching()))
+            fig.fewestAtLeast = bound_;
+    }
     if (fig.shown) fig.best = best();
     fig.result = result_;
     return fig;
@@ -278,7 +312,7 @@ void PuzzleProgress::refresh() {
         panels_->setShown(shown_);
     }
     const auto& t = tilemod;
-    std::vector<std::string> left(8), right(RightLines);
+    std::vector<std::string> left(8), right(SixthResultLine + 1);
     if (fig.shown) {
         left[0] = tk::tr("Moves");
         left[1] = progress::movesText(fig.moves);
@@ -286,10 +320,15 @@ void PuzzleProgress::refresh() {
         left[3] = progress::timeText(fig.seconds);
         left[4] = tk::tr("Pieces home");
         left[5] = std::to_string(fig.home) + "/" + std::to_string(fig.total);
-        const bool offered = t.GameType == 'D' || t.GridSize <= 4;
-        if (offered && fig.result.empty()) {
+        if (fig.result.empty() && !fig.unsolvable) {
             left[6] = t.GameType == 'D' ? tk::tr("Fewest drops left") : tk::tr("Fewest moves left");
-            left[7] = fig.fewest ? progress::movesText(*fig.fewest) : Pending;
+            left[7] = fig.fewest ? progress::movesText(*fig.fewest)
+                      // TRANSLATORS: where no exact figure of the fewest moves left can be had,
+                      // a proven bound, %1 its moves ("1 234"). It must not read as the exact
+                      // figure, and "at least 1 234" must fit the panel.
+                      : fig.fewestAtLeast ? tk::fill(tk::tr("at least %1"),
+                                                     {progress::movesText(*fig.fewestAtLeast)})
+                                          : Pending;
         }
         // TRANSLATORS: the record of this size, %1 its side: "Best 6×6".
         right[0] = tk::fill(tk::tr("Best %1×%1"), {std::to_string(t.GridSize)});
@@ -308,8 +347,13 @@ void PuzzleProgress::refresh() {
                 right[3] = tk::tr("Loaded: no record");
         }
         if (fig.searching) right[4] = tk::tr("Searching…");
-        for (size_t i = 0; i < fig.result.size() && i + 5 < right.size(); ++i)
+        // TRANSLATORS: a sliding board whose pieces no moves can bring home (only an edited save
+        // holds one); shown on two lines of the right-hand margin.
+        if (fig.unsolvable) right[UnsolvableLine] = tk::tr("This board cannot be solved");
+        for (size_t i = 0; i < fig.result.size() && i + 5 < size_t(RightLines); ++i)
             right[i + 5] = fig.result[i];
+        if (fig.result.size() > size_t(RightLines - 5))
+            right[SixthResultLine] = fig.result[size_t(RightLines - 5)];
     }
     auto set = [](tk::Label& l, const std::string& text) {
         if (l.caption != text) l.setCaption(text);

@@ -27,6 +27,9 @@ struct ProgressFigures {
     int64_t seconds = 0;
     int home = 0, total = 0;
     std::optional<int> fewest;
+    // Where no exact figure can be had: no solution is shorter than this.
+    std::optional<int> fewestAtLeast;
+    bool unsolvable = false; // a sliding board whose parity cannot be solved
     bool searching = false;
     bool helped = false;
     bool lost = false; // loaded without its figures: no record either
@@ -89,6 +92,11 @@ private:
     // The fewest moves left of a board below 4 x 4, found again after a move or a new board.
     std::optional<int> fewestFound_;
     bool fewestStale_ = true;
+    // The sliding board whose bound was last worked out, and the bound: none when the board
+    // cannot be solved.
+    std::vector<int16_t> boundBoard_;
+    std::optional<int> bound_;
+    bool boundTables_ = false;       // bound_ has had the 5 x 5 tables' say
     bool dealt_ = false;             // the puzzle in play began with a scramble (not a load)
     std::unique_ptr<Panels> panels_; // made when there is first something to show
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/playmodel.h"
+#include "toolkit/platform/system.h"
 #include "toolkit/widgets/controls.h"
 #include "toolkit/widgets/dialogs.h"
 #include "toolkit/widgets/form.h"
@@ -155,6 +156,8 @@ public:
     // The moves, time and records shown beside the board (window/progress.h).
     std::unique_ptr<PuzzleProgress> progress;
     bool idle() const;
+    // H's one deadline timer while its step waits (commands/keys.cpp).
+    tk::Timer stepDeadline;
 
     // The game's own zoom (window/zoom.cpp): startZoom draws the game at the remembered zoom,
     // or the screen's own ratio, as the window is first laid out; zoomKey steps in (+1), out

@@ -225,7 +225,8 @@ TEST_F(PlayReplaced, ABoardReplacedStartsAnewOrFromASavesFigures) {
         {Why::NewPicture, std::nullopt, 0, 0, false, std::nullopt},
         {Why::Cleared, std::nullopt, 0, 0, false, std::nullopt},
         {Why::Loaded, PlayFigures{12, 61'500, false, 20}, 12, 61, false, 20},
-        // A save whose figures are lost: its moves are not known, so it sets no record.
+        // A save whose figures are lost: its moves are not known, so it sets no record, and
+        // says so as its own reason, not as a help.
         {Why::Loaded, std::nullopt, 0, 0, false, std::nullopt, true},
     };
     for (const Case& c : cases) {

@@ -234,6 +234,7 @@ public:
     Color backColor = 0xFFFFFF;
     bool opaque = true;
     int alignment = AlignLeft;
+    bool wrap = false; // lines broken between words to fit the width, else one line
     void setCaption(const std::string& c) { caption = c, paintChanged(); }
     void setBackColor(Color c) { backColor = c, paintChanged(); }
 };
