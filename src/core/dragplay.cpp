@@ -51,6 +51,17 @@ void putBack(tlmain& f) {
     if (stopCarrying(f, from)) drop(from, rules::nowhere());
 }
 
+void pickUp(tlmain& f, const rules::Place& from, float x, float y) {
+    if (dragging() || !rules::canPickUp(tilemod, from)) return;
+    startCarrying(f, from, x, y);
+}
+
+void dropOn(tlmain& f, const rules::Place& to) {
+    if (!dragging()) return;
+    rules::Place from;
+    if (stopCarrying(f, from)) drop(from, to);
+}
+
 } // namespace play
 
 void tlmain::tlpcs_MouseDown(int16_t Index, int, int, float x, float y) {
@@ -69,7 +80,7 @@ void tlmain::boardPickUp(int16_t cell, float x, float y) {
     startCarrying(*this, rules::cell(cell), x, y);
 }
 
-void tlmain::Form_MouseDown(int button, int, float x, float y) {
+void tlmain::recordPress(int button, float x, float y) {
     // The margins take no click but on the record, which opens the statistics.
     recordPressed_ = button == tk::LeftButton && !play::dragging() && idle() && !tilemod.FindMode &&
                      progress->onRecord(x, y);

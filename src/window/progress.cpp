@@ -7,8 +7,10 @@
 #include "toolkit/platform/files.h"
 #include "toolkit/platform/system.h"
 #include "toolkit/text.h"
+#include "toolkit/widgets/access.h"
 #include "toolkit/widgets/controls.h"
 #include "window/speech.h"
+#include "window/spoken.h"
 #include "window/tlmain.h"
 
 #include <algorithm>
@@ -72,8 +74,19 @@ struct PuzzleProgress::Panels {
         right.push_back(make(f, "lblprogress_r", 10, RightX, RightW, PanelTop + 84, Heading));
         right.back()->move(float(RightX), float(PanelTop + 84), float(RightW), 40);
         right.back()->wrap = true;
+        // A screen reader reads a caption and its figure as one label, named by the caption's
+        // line; the result is one status line, spoken when it changes.
+        namespace ax = tk::access;
+        for (size_t i = 1; i < left.size(); i += 2) ax::setRole(*left[i], ax::Role::Ignored);
+        for (int i = 0; i < 8; i += 2) ax::setRole(*left[size_t(i)], ax::Role::Label);
+        ax::setRole(*right[0], ax::Role::Label);
+        for (size_t i : {1, 2, 6, 7, 8, 9}) ax::setRole(*right[i], ax::Role::Ignored);
+        ax::setRole(*right[5], ax::Role::StatusBar);
+        // Read as it stands, when a loaded board cannot be solved.
+        ax::setRole(*right[10], ax::Role::Label);
         right.push_back(make(f, "lblprogress_r", SixthResultLine, RightX, RightW,
                              PanelTop + 64 + (RightLines - 3) * 20, Heading));
+        ax::setRole(*right.back(), ax::Role::Ignored); // read with the result's status line
     }
 
     static std::unique_ptr<tk::Label> make(tlmain& f, const std::string& name, int i, int x, int w,
@@ -303,6 +316,38 @@ void PuzzleProgress::tick() {
     });
 }
 
+void PuzzleProgress::speak(const ProgressFigures& fig, const std::vector<std::string>& left,
+                           const std::vector<std::string>& right) {
+    namespace ax = tk::access;
+    const auto& t = tilemod;
+    auto& l = panels_->left;
+    auto& r = panels_->right;
+    auto name = [&](const char* format, const std::string& figure) {
+        return figure.empty() ? std::string() : spoken::fill(format, {figure});
+    };
+    ax::setName(*l[0], name(spoken::Moves, left[1]));
+    // The clock's every second is there to read, not announced.
+    ax::setName(*l[2], name(spoken::Time, left[3]), false);
+    ax::setName(*l[4], name(spoken::PiecesHome, left[5]));
+    ax::setName(*l[6],
+                name(t.GameType == 'D' ? spoken::FewestDrops : spoken::FewestMoves, left[7]));
+    const std::string n = std::to_string(t.GridSize);
+    std::string best;
+    if (fig.shown)
+        best = fig.best ? spoken::fill(spoken::Best, {n, progress::movesText(fig.best->moves),
+                                                      progress::timeText(fig.best->seconds)})
+                        : spoken::fill(spoken::BestNone, {n});
+    ax::setName(*r[0], best);
+    std::string result;
+    for (size_t i = 5; i < right.size(); ++i) {
+        if (right[i].empty()) continue;
+        result = result.empty() ? right[i]
+                 : i == 6       ? spoken::fill(spoken::ResultThen, {result, right[i]})
+                                : spoken::fill(spoken::ResultMore, {result, right[i]});
+    }
+    ax::setName(*r[5], result);
+}
+
 void PuzzleProgress::refresh() {
     const ProgressFigures fig = figures();
     // Nothing to show, nothing drawn: the first frame loads no font for the panels.
@@ -360,5 +405,6 @@ void PuzzleProgress::refresh() {
     };
     for (size_t i = 0; i < left.size(); ++i) set(*panels_->left[i], left[i]);
     for (size_t i = 0; i < right.size(); ++i) set(*panels_->right[i], right[i]);
+    speak(fig, left, right);
     tick();
 }

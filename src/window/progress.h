@@ -83,6 +83,9 @@ private:
     std::optional<int> fewestNow(bool& searching);
     records::Table& table();
     void tick();
+    // What a screen reader reads of the panels as they are drawn now.
+    void speak(const ProgressFigures& fig, const std::vector<std::string>& left,
+               const std::vector<std::string>& right);
     tlmain& f_;
     bool begun_ = false;
     std::vector<std::string> result_;

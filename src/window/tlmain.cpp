@@ -1,5 +1,6 @@
 #include "window/tlmain.h"
 
+#include "commands/dragkeys.h"
 #include "commands/solving.h"
 #include "core/playmodel.h"
 #include "core/tilemod.h"
@@ -7,6 +8,7 @@
 #include "toolkit/numeric.h"
 #include "window/design.h"
 #include "window/progress.h"
+#include "window/reader.h"
 #include "window/tlmin.h"
 
 #include <cassert>
@@ -44,6 +46,8 @@ tlmain::tlmain()
     solverHook_ = solving::listen();
     progress = std::make_unique<PuzzleProgress>(*this);
     historyHook_ = listenForSolves();
+    reader = std::make_unique<ScreenReader>(*this);
+    cursorHook = dragkeys::listen(*this);
     stepHook_ = listenForSteps();
 }
 
@@ -51,6 +55,8 @@ tlmain::~tlmain() {
     stepHook_.reset();
     minForm.reset();
     historyHook_.reset();
+    cursorHook.reset();
+    reader.reset();
     progress.reset();
     solverHook_.reset();
     playModel().removeListener(this);
