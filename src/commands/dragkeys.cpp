@@ -279,6 +279,7 @@ void reset(tlmain& f) {
 } // namespace dragkeys
 
 void tlmain::Form_MouseDown(int button, int shift, float x, float y) {
+    recordPress(button, x, y);
     // A press on the board or the tray while the keyboard carries: the piece goes back first,
     // and the press then does what it does.
     if (!dragkeys::carrying()) return;

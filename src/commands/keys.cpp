@@ -126,9 +126,12 @@ bool tlmain::Form_KeyDown(int keyCode, int shift) {
     const bool redo =
         (keyCode == 'Z' && shift == (Ctrl | tk::ShiftKey)) || (keyCode == 'Y' && shift == Ctrl);
     const bool step = keyCode == 'H' && shift == 0;
+    const bool full = keyCode == 'N' && shift == (Ctrl | tk::ShiftKey);
+    const bool stats = keyCode == 'I' && shift == Ctrl;
     const bool arrow = isArrow(keyCode) && shift == 0;
     const int zoom = zoomDirection(keyCode, shift);
-    if (!shortcut && !undo && !redo && !step && !arrow && zoom == NoZoom) return false;
+    if (!shortcut && !undo && !redo && !step && !arrow && !full && !stats && zoom == NoZoom)
+        return false;
     if (!idle()) return true;
 
     if (shortcut) {
@@ -141,6 +144,12 @@ bool tlmain::Form_KeyDown(int keyCode, int shift) {
         redoMove();
     } else if (step) {
         solveStep();
+    } else if (full) {
+        playModel().giveUp();
+        fullShuffleKey();
+    } else if (stats) {
+        playModel().giveUp();
+        if (!tilemod.FindMode) showStatistics();
     } else if (zoom != NoZoom) {
         zoomKey(zoom);
     } else {

@@ -31,6 +31,11 @@ const tk::Font Figure{"MS Sans Serif", 12.0f, true};
 const char* const Pending = "\u2026";
 // The size whose fewest moves come from the solver service; smaller ones are found at once.
 constexpr int ServiceGrid = 4;
+// The record's three lines, the helped and searching marks, and five of a result; then the
+// unsolvable board's mark, and a result's sixth line (a full shuffle's record).
+constexpr int RightLines = 10;
+constexpr int UnsolvableLine = 10, SixthResultLine = 11;
+constexpr int RecordBottom = PanelTop + 2 * 17 + 20;
 
 std::vector<int16_t> homesOfBoard() {
     const auto& t = tilemod;
@@ -58,7 +63,7 @@ struct PuzzleProgress::Panels {
             left.push_back(make(f, "lblprogress_l", i, LeftX, LeftW,
                                 PanelTop + (i / 2) * 48 + (i % 2) * 16, i % 2 ? Figure : Heading));
         // The record, a line for the helped mark, the searching mark, then a result's lines.
-        for (int i = 0; i < 10; ++i) {
+        for (int i = 0; i < RightLines; ++i) {
             const bool figure = i == 1 || i == 2 || i == 5;
             const int y = PanelTop + (i < 3 ? i * 17 : 64 + (i - 3) * 20);
             right.push_back(
@@ -79,6 +84,9 @@ struct PuzzleProgress::Panels {
         ax::setRole(*right[5], ax::Role::StatusBar);
         // Read as it stands, when a loaded board cannot be solved.
         ax::setRole(*right[10], ax::Role::Label);
+        right.push_back(make(f, "lblprogress_r", SixthResultLine, RightX, RightW,
+                             PanelTop + 64 + (RightLines - 3) * 20, Heading));
+        ax::setRole(*right.back(), ax::Role::Ignored); // read with the result's status line
     }
 
     static std::unique_ptr<tk::Label> make(tlmain& f, const std::string& name, int i, int x, int w,
@@ -168,7 +176,7 @@ records::Table& PuzzleProgress::table() {
 std::optional<records::Best> PuzzleProgress::best() {
     const auto& t = tilemod;
     const auto& tab = table();
-    const auto it = tab.find({t.GameType, t.GridSize});
+    const auto it = tab.find({t.GameType, t.GridSize, playModel().kind()});
     if (it == tab.end()) return std::nullopt;
     return it->second;
 }
@@ -178,7 +186,7 @@ void PuzzleProgress::solved(const progress::Result& solve) {
     progress::Result r = solve;
     if (!r.helped && !r.lost && r.moves > 0) {
         const records::Beaten b =
-            records::offer(table(), {t.GameType, t.GridSize}, r.moves, r.seconds);
+            records::offer(table(), {t.GameType, t.GridSize, r.kind}, r.moves, r.seconds);
         r.newMovesRecord = b.moves;
         r.newTimeRecord = b.seconds;
         // A record that cannot be written is still shown; the file keeps the last good table.
@@ -187,6 +195,11 @@ void PuzzleProgress::solved(const progress::Result& solve) {
     result_.clear();
     for (const Words& w : progress::resultWords(r)) result_.push_back(sayHere(w));
     refresh();
+}
+
+bool PuzzleProgress::onRecord(float x, float y) const {
+    return panels_ && shown_ && (begun_ || !result_.empty()) && x >= RightX &&
+           x < RightX + RightW && y >= PanelTop && y < RecordBottom;
 }
 
 void PuzzleProgress::setAway(bool away) {
@@ -286,6 +299,7 @@ PuzzleProgress::forSave(std::span<const uint8_t> saveBytes) const {
     p.elapsedMs = fig.elapsedMs;
     p.helped = fig.helped;
     p.fewestAtStart = fig.fewestAtStart;
+    p.kind = fig.kind;
     return p;
 }
 
@@ -346,7 +360,7 @@ void PuzzleProgress::refresh() {
         panels_->setShown(shown_);
     }
     const auto& t = tilemod;
-    std::vector<std::string> left(8), right(11);
+    std::vector<std::string> left(8), right(SixthResultLine + 1);
     if (fig.shown) {
         left[0] = tk::tr("Moves");
         left[1] = progress::movesText(fig.moves);
@@ -383,9 +397,11 @@ void PuzzleProgress::refresh() {
         if (fig.searching) right[4] = tk::tr("Searching…");
         // TRANSLATORS: a sliding board whose pieces no moves can bring home (only an edited save
         // holds one); shown on two lines of the right-hand margin.
-        if (fig.unsolvable) right[10] = tk::tr("This board cannot be solved");
-        for (size_t i = 0; i < fig.result.size() && i + 5 < right.size(); ++i)
+        if (fig.unsolvable) right[UnsolvableLine] = tk::tr("This board cannot be solved");
+        for (size_t i = 0; i < fig.result.size() && i + 5 < size_t(RightLines); ++i)
             right[i + 5] = fig.result[i];
+        if (fig.result.size() > size_t(RightLines - 5))
+            right[SixthResultLine] = fig.result[size_t(RightLines - 5)];
     }
     auto set = [](tk::Label& l, const std::string& text) {
         if (l.caption != text) l.setCaption(text);

@@ -65,8 +65,10 @@ public:
     ProgressFigures figures();
     // The puzzle's own figures, tied to the bytes it was saved as; none where they are lost.
     std::optional<records::SavedProgress> forSave(std::span<const uint8_t> saveBytes) const;
-    // The best results for the present game type and grid size.
+    // The best results for the present game type, grid size and kind of scramble.
     std::optional<records::Best> best();
+    // Whether (x, y) of the form lies on the record the right-hand margin shows.
+    bool onRecord(float x, float y) const;
 
     // Beside the saved puzzle, so they follow it wherever it lives.
     std::string recordsPath() const;

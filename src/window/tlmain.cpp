@@ -4,6 +4,7 @@
 #include "commands/solving.h"
 #include "core/playmodel.h"
 #include "core/tilemod.h"
+#include "savefile/solvelog.h"
 #include "toolkit/numeric.h"
 #include "window/design.h"
 #include "window/progress.h"
@@ -44,6 +45,7 @@ tlmain::tlmain()
     playModel().addListener(this, PlayModel::Order::Painter);
     solverHook_ = solving::listen();
     progress = std::make_unique<PuzzleProgress>(*this);
+    historyHook_ = listenForSolves();
     reader = std::make_unique<ScreenReader>(*this);
     cursorHook = dragkeys::listen(*this);
     stepHook_ = listenForSteps();
@@ -52,6 +54,7 @@ tlmain::tlmain()
 tlmain::~tlmain() {
     stepHook_.reset();
     minForm.reset();
+    historyHook_.reset();
     cursorHook.reset();
     reader.reset();
     progress.reset();

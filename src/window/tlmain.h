@@ -85,6 +85,8 @@ public:
     void FrmRzMove();
     void LoadPic(const std::string& mode);
     void Scramble();
+    // The same, by the given kind of shuffle (the sliding game's full shuffle, or the walk).
+    void Scramble(progress::ScrambleKind kind);
     void DrawLines();
     void FrAnimate();
     void HelpOn(int16_t pos, int16_t src);
@@ -143,6 +145,10 @@ public:
     void undoMove();
     void redoMove();
     void solveStep();
+    // Ctrl+Shift+N: a scramble as the Scramble button's, by a full shuffle in the sliding game.
+    void fullShuffleKey();
+    // Ctrl+I and a click on the record: the statistics of every solve (commands/statfrm.cpp).
+    void showStatistics();
     // Fills tldrag as a pick-up at `from` would, for a drop that is replayed without one.
     void carryFrom(rules::Place from);
 
@@ -175,7 +181,7 @@ public:
 private:
     // What listens to the solver service for the window's lifetime: the solver's place among the
     // play model's listeners, and the solve step waiting for its search.
-    std::shared_ptr<void> solverHook_, stepHook_;
+    std::shared_ptr<void> solverHook_, stepHook_, historyHook_;
     // Made in commands/keys.cpp: plays a waiting solve step when the service hands it out.
     static std::shared_ptr<void> listenForSteps();
     // The command bar, the board and (drag type) the grid size's tray slots, shown or hidden
@@ -190,6 +196,10 @@ private:
     std::pair<float, float> trayBoard(float w, float h);
     float pictureW_ = 520, pictureH_ = 390; // the picture's fit
     float fitW_ = 520, fitH_ = 390;         // the board as last fitted to it
+    bool recordPressed_ = false;            // a press on the record, to be a click
+    // A press of the form's own: on the record it may become the click that opens the
+    // statistics (core/dragplay.cpp).
+    void recordPress(int button, float x, float y);
 };
 
 // The one main window, once created.

@@ -1,7 +1,9 @@
 // Every shipped language on the real forms: each caption, option, panel figure and result line
 // fits its control, which keeps the size the English design gives it.
 #include "commands/rzfrm.h"
+#include "commands/statfrm.h"
 #include "core/progress.h"
+#include "core/solvestats.h"
 #include "drive/lib/drive.h"
 #include "library/libfrm.h"
 #include "support/game.h"
@@ -157,26 +159,30 @@ TEST_P(Translated, ThePanelsHoldTheirWidestTexts) {
         best.push_back(tk::fill(tk::trn("%1 moves", "%1 moves", n), {progress::movesText(int(n))}));
     expectFits("lblprogress_r(1)", best);
     expectFits("lblprogress_r(2)", {progress::timeText(progress::SecondsCap + 1)});
-    expectFits("lblprogress_r(3)", {tk::tr("Helped: no record")});
+    expectFits("lblprogress_r(3)", {tk::tr("Helped: no record"), tk::tr("Loaded: no record")});
     expectFits("lblprogress_r(4)", {tk::tr("Searching…")});
 
-    // The result's lines sit in rows 5 on, in the order resultWords gives them.
-    std::vector<std::vector<std::string>> rows(5);
+    // The result's lines sit in rows 5 on, in the order resultWords gives them; a sixth, of a
+    // full shuffle's record, below the unsolvable board's mark.
+    std::vector<std::vector<std::string>> rows(6);
     for (unsigned n : counts)
-        for (int kind = 0; kind < 5; ++kind) {
+        for (int kind = 0; kind < 7; ++kind) {
             progress::Result r;
             r.moves = int(n);
             r.seconds = progress::SecondsCap + 1;
             r.fewest = int(n);
             r.helped = kind == 0;
-            r.newMovesRecord = kind == 1 || kind == 2;
+            r.newMovesRecord = kind == 1 || kind == 2 || kind == 6;
             r.newTimeRecord = kind == 1 || kind == 3;
+            r.lost = kind == 5;
+            r.type = 'S';
+            if (kind == 6) r.kind = progress::ScrambleKind::Full;
             const std::vector<Words> lines = progress::resultWords(r);
             for (size_t i = 0; i < lines.size() && i < rows.size(); ++i)
                 rows[i].push_back(sayHere(lines[i]));
         }
     for (size_t i = 0; i < rows.size(); ++i)
-        expectFits("lblprogress_r(" + std::to_string(i + 5) + ")", rows[i]);
+        expectFits("lblprogress_r(" + std::to_string(i < 5 ? i + 5 : 11) + ")", rows[i]);
 }
 
 // The help panel shows the language's own page, and its top left stays clear for the closing
@@ -197,6 +203,35 @@ TEST_P(Translated, TheHelpPageIsTheLanguagesOwnAndLeavesTheHintItsRoom) {
     for (int y = 0; y < 46; ++y)
         for (int x = 0; x < right; ++x)
             ASSERT_EQ(want.pixel(x, y), tk::rgb(255, 255, 255)) << x << "," << y;
+}
+
+// The statistics: the buttons, the chart's legend, the column heads and the longest row captions.
+TEST_P(Translated, TheStatisticsHoldTheirWidestTexts) {
+    bool opened = false;
+    tk::setModalHooks(
+        [&] {
+            auto* dlg = dynamic_cast<statfrm*>(tk::drive::formByName("statfrm"));
+            if (!dlg) return;
+            opened = true;
+            // The figures read the same in every language: the heads and the captions here.
+            std::vector<std::vector<std::string>> rows;
+            for (const auto& [type, kind] : {std::pair{'S', progress::ScrambleKind::Walk},
+                                             {'S', progress::ScrambleKind::Full},
+                                             {'D', progress::ScrambleKind::Walk}})
+                rows.push_back({rowCaption(solves::keyOf(type, 11, kind))});
+            dlg->tbl_rows.setRows(rows);
+            EXPECT_EQ(dlg->tbl_rows.clippedColumns(), std::vector<std::string>{});
+            EXPECT_EQ(clipped(*dlg), std::vector<std::string>{});
+            dlg->cht_solves.setFigures({});
+            EXPECT_EQ(clipped(*dlg), std::vector<std::string>{}) << "with no solves";
+            EXPECT_EQ(mnemonics(*dlg).size(), 2u);
+            EXPECT_TRUE(unique(mnemonics(*dlg))) << "the statistics' Alt keys";
+            dlg->unload();
+        },
+        {});
+    f().showStatistics();
+    tk::setModalHooks({}, {});
+    EXPECT_TRUE(opened);
 }
 
 // A screen reader hears the window in the language too: no part keeps its English name.

@@ -281,6 +281,12 @@ void Interpreter::addBuiltins() {
         // The real dialog hands back a full path.
         dialogs_.files.push_back(a[0].empty() ? a[0] : std::filesystem::absolute(a[0]).native());
     });
+    add("savefile", "savefile [PATH]", [=, this](const Args& a) {
+        nargs(a, 0, 1, "savefile");
+        if (a.empty()) return dialogs_.saveFiles.push_back(std::nullopt);
+        dialogs_.saveFiles.push_back(a[0].empty() ? a[0]
+                                                  : std::filesystem::absolute(a[0]).native());
+    });
     add("answer", "answer yes|no|ok ...", [=, this](const Args& a) {
         nargs(a, 1, size_t(-1), "answer");
         std::vector<int> ids;
