@@ -38,9 +38,9 @@ void tlmain::Form_Load() {
         if (ec)
             tk::app::fatal("Zolta cannot create its picture library folder\n" + t.LibPath + "\n\n" +
                            ec.message() + ".\n\nThe game needs a folder it can write to.");
-        // Only a new library gets them: one the player emptied stays empty.
-        if (playerFolder) copySamplePictures(t.LibPath);
     }
+    // Until the library got them or its player changed it: one the player emptied stays empty.
+    if (playerFolder) offerSamplePictures(folder, t.LibPath);
 
     t.GameType = 'S';
     t.RightCount = 0;
