@@ -8,7 +8,8 @@ seconds=${1:-60}
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${ZOLTA_FUZZ_BUILD:-$root/build/fuzz}
 # target:corpus folder under fuzz/corpus
-targets=(pzlfile_fuzz:pzl records_fuzz:records picture_check_fuzz:pictures picture_load_fuzz:pictures-load)
+targets=(pzlfile_fuzz:pzl records_fuzz:records picture_check_fuzz:pictures picture_load_fuzz:pictures-load
+    tablefile_fuzz:tables)
 
 # The folder may hold a configuration of the whole game (the "fuzz" preset); this one is
 # the fuzz folder alone.

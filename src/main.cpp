@@ -1,4 +1,5 @@
 #include "commands/commandline.h"
+#include "core/tablefile.h"
 #include "library/givenpic.h"
 #include "toolkit/platform/system.h"
 #include "toolkit/widgets/application.h"
@@ -40,6 +41,9 @@ int main(int argc, char** argv) {
 #ifdef ZOLTA_SYSTEM_INSTALL
     // Installed for every player: the program folder is not theirs to write.
     tk::app::setFilesKind(tk::app::FilesKind::PlayerFolder);
+#endif
+#ifdef ZOLTA_TABLES
+    tablefile::setPath(ZOLTA_TABLES);
 #endif
     setGivenPicture(line.picture);
     tlmain form;

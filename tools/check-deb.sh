@@ -124,10 +124,14 @@ start player /home/player
 [[ $(stat -c %u "$root$data/lib") == $(in_root id -u player) ]] || fail "$data/lib is not the player's"
 [[ -z $(ls -A "$root$data/lib") ]] || fail "$data/lib is not empty without the photos"
 [[ ! -e "$root$data/zolta.samples" ]] || fail "marked as given with no photos to give"
+written=$(find "$root/usr" -cnewer "$root/tmp/before-start" | sed "s|^$root||")
+[[ -z "$written" ]] || fail "the game wrote under /usr: $written"
 
 step "apt-get install mate-backgrounds, then the game as the player again"
 in_root apt-get install -y -q --no-install-recommends mate-backgrounds >>"$work/apt.log" 2>&1 ||
     { tail -n 30 "$work/apt.log"; fail "mate-backgrounds did not install"; }
+touch "$root/tmp/before-start"
+sleep 1
 start player /home/player
 photos=$(find "$root$data/lib" -name 'TL_*.jpg' -type f | wc -l)
 [[ $photos -eq 8 ]] || fail "$data/lib has $photos sample photos, not 8, after mate-backgrounds came"

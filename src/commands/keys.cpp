@@ -12,12 +12,10 @@
 #include "window/progress.h"
 #include "window/tlmain.h"
 
+#include <chrono>
 #include <optional>
 
 namespace {
-
-// How often a waiting solve step looks at its deadline.
-constexpr int StepPollMs = 10;
 
 struct Shortcut {
     int key;
@@ -62,11 +60,11 @@ bool inPlay() {
     return !t.PicPath.empty() && t.PuzzleOn && !t.FindMode && t.Board.size() > size_t(t.TileCount);
 }
 
-bool stepPollArmed = false;
-
-// Plays the solve step the service hands out, as soon as it has one; until then the deadline is
-// looked at every few milliseconds. Input is taken all the while.
+// Plays the solve step the service hands out, as soon as it has one. Until then the window's one
+// deadline timer looks again at the step's next deadline, and whatever the service learns
+// before comes through solving::onLearnt. Input is taken all the while.
 void awaitStep() {
+    if (!mainExists()) return;
     tlmain& f = theMain();
     auto& service = solving::service();
     // A board the service was not told of is never played on.
@@ -80,13 +78,14 @@ void awaitStep() {
             service.giveUp();
         }
     }
-    if (service.waiting() && !stepPollArmed) {
-        stepPollArmed = true;
-        tk::callLater(StepPollMs, [] {
-            stepPollArmed = false;
-            awaitStep();
-        });
+    const auto at = service.deadline();
+    if (!at) {
+        f.stepDeadline.stop();
+        return;
     }
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(*at - std::chrono::steady_clock::now());
+    f.stepDeadline.start(int(left.count()), awaitStep);
 }
 
 } // namespace

@@ -44,6 +44,12 @@ size_t allBytes(int n) {
     return bytes;
 }
 
+std::string tableName(const std::vector<uint8_t>& tiles, int n) {
+    std::string name = std::to_string(n) + "x" + std::to_string(n) + ":";
+    for (size_t i = 0; i < tiles.size(); ++i) name += (i ? "," : "") + std::to_string(tiles[i]);
+    return name;
+}
+
 std::vector<uint8_t> build(const std::vector<uint8_t>& tiles, int n) {
     // A breadth-first search over the group's cells and the blank's, packed four bits each so
     // that a step needs no ranking: a move of the blank onto one of the group's pieces costs one,

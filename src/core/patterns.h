@@ -9,6 +9,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace patterns {
@@ -25,6 +26,9 @@ std::vector<std::array<int8_t, 4>> neighbours(int n);
 size_t tableBytes(int k, int cells);
 // All of the partition's tables, one after the other.
 size_t allBytes(int n);
+
+// The group's table's name in the data file, as "4x4:0,1,4,5,8,9".
+std::string tableName(const std::vector<uint8_t>& tiles, int n);
 
 // The table of one group: its count by rank of its pieces' cells, a byte each.
 std::vector<uint8_t> build(const std::vector<uint8_t>& tiles, int n);

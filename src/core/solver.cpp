@@ -1,6 +1,7 @@
 #include "core/solver.h"
 
 #include "core/patterns.h"
+#include "core/tablefile.h"
 
 #include <algorithm>
 #include <atomic>
@@ -9,10 +10,6 @@
 #include <thread>
 
 #include <sched.h>
-
-// The 4 x 4 tables as the build made them (patterns::build for each group of the partition).
-extern "C" const uint8_t zolta_solver_tables[];
-extern "C" const uint8_t zolta_solver_tables_end[];
 
 namespace solver {
 
@@ -41,13 +38,14 @@ using patterns::rank;
 
 struct Pattern {
     std::vector<uint8_t> tiles;
-    std::vector<uint8_t> made;      // a table made here; empty for one the program holds
+    std::vector<uint8_t> made;      // a table made here; empty for one of the data file
     const uint8_t* table = nullptr; // whichever it is
     int at(uint32_t r) const { return table[r]; }
 };
 
 struct Tables {
     int n = 0;
+    bool ready = false; // false when the data file could not give the 4 x 4 tables
     std::vector<Pattern> groups;
     std::array<int8_t, 16> groupOf{}; // by home; -1 for the blank
     std::array<uint8_t, 16> slotOf{}; // by home: its place in its group's list
@@ -59,18 +57,17 @@ Tables makeTables(int n) {
     Tables t;
     t.n = n;
     t.groupOf.fill(-1);
-    // The 4 x 4 tables take seconds to make, so the build makes them into the program; the small
+    // The 4 x 4 tables take seconds to make, so the build makes them into the data file; the small
     // ones are made here in a moment.
-    const auto* embedded = zolta_solver_tables;
-    const bool useEmbedded =
-        n == 4 && size_t(zolta_solver_tables_end - zolta_solver_tables) == patterns::allBytes(4);
+    const tablefile::File* file = n == 4 ? tablefile::game() : nullptr;
+    t.ready = true;
     for (const auto& tiles : patterns::partition(n)) {
         Pattern g;
         g.tiles = tiles;
-        if (useEmbedded) {
+        if (n == 4) {
             const size_t bytes = patterns::tableBytes(int(tiles.size()), n * n);
-            g.table = embedded;
-            embedded += bytes;
+            g.table = file ? file->table(patterns::tableName(tiles, n), bytes) : nullptr;
+            t.ready = t.ready && g.table;
         } else {
             g.made = patterns::build(tiles, n);
             g.table = g.made.data();
@@ -148,10 +145,21 @@ public:
     // the boards `splitAt` moves on are handed out in the order the search alone takes them, and
     // the solution kept is the one from the earliest of them, so it is the one the search alone
     // would find.
-    std::optional<std::vector<int16_t>> runShared(int fromBound, unsigned threads) {
+    // What is known of the board cuts the passes short: none below `known.lower`, and none at
+    // or above the length of `known.upper`'s solution, which is then a shortest one.
+    std::optional<std::vector<int16_t>> runShared(int fromBound, unsigned threads,
+                                                  const Known& known = {}) {
         constexpr int splitAt = 10;
         budget_ = std::numeric_limits<uint64_t>::max();
-        for (bound_ = wh * std::max(sum_, mirrorSum_);; bound_ = next_) {
+        const int upper =
+            known.upper.empty() ? std::numeric_limits<int>::max() : int(known.upper.size());
+        for (bound_ = std::max(wh * std::max(sum_, mirrorSum_), known.lower);; bound_ = next_) {
+            // A length has the parity of upper's: none shorter than upper - 1, none shorter
+            // than upper.
+            if (bound_ >= upper - 1) {
+                proved(upper);
+                return known.upper;
+            }
             next_ = std::numeric_limits<int>::max();
             if (bound_ < fromBound || threads < 2) {
                 if (dfs(0, -1)) return path_;
@@ -330,15 +338,17 @@ private:
 };
 
 std::optional<std::vector<int16_t>> shortest(const Homes& homes, int n, uint64_t budget,
-                                             Limits* limits = nullptr, unsigned threads = 0) {
+                                             Limits* limits = nullptr, unsigned threads = 0,
+                                             const Known& known = {}) {
     switch (n) {
     case 2: return Search<2>(homes, limits).run(budget);
     case 3: return Search<3>(homes, limits).run(budget);
     default:
+        if (!tables(4).ready) return std::nullopt;
         // Searches this deep take a good part of a second alone.
         if (budget == std::numeric_limits<uint64_t>::max()) {
             if (threads == 0) threads = usableThreads();
-            return Search<4>(homes, limits).runShared(44, std::clamp(threads, 1u, 64u));
+            return Search<4>(homes, limits).runShared(44, std::clamp(threads, 1u, 64u), known);
         }
         return Search<4>(homes, limits).run(budget);
     }
@@ -471,6 +481,41 @@ private:
 
 } // namespace
 
+bool exact(int n) { return n >= 2 && n <= 4 && tables(n).ready; }
+
+int lowerBound(const Homes& homes, int n) {
+    const int cells = n * n;
+    if (n < 2 || int(homes.size()) < cells) return 0;
+    int bound = 0;
+    for (int p = 0; p < cells; ++p) {
+        const int h = homes[size_t(p)];
+        if (h != cells - 1) bound += std::abs(h / n - p / n) + std::abs(h % n - p % n);
+    }
+    // In each row (and column), the pieces that belong to it but lie out of order there: all but
+    // the longest run in order must leave the line and come back, two moves more each.
+    std::vector<int> goals, run;
+    for (int line = 0; line < n; ++line)
+        for (const bool rows : {true, false}) {
+            goals.clear();
+            for (int i = 0; i < n; ++i) {
+                const int p = rows ? line * n + i : i * n + line;
+                const int h = homes[size_t(p)];
+                if (h == cells - 1) continue;
+                if (rows ? h / n == line : h % n == line) goals.push_back(rows ? h % n : h / n);
+            }
+            run.clear();
+            for (const int g : goals) {
+                const auto at = std::lower_bound(run.begin(), run.end(), g);
+                if (at == run.end())
+                    run.push_back(g);
+                else
+                    *at = g;
+            }
+            bound += 2 * int(goals.size() - run.size());
+        }
+    return bound;
+}
+
 bool solvable(const Homes& homes, int n) {
     const int cells = n * n;
     if (int(homes.size()) < cells) return false;
@@ -504,10 +549,10 @@ std::optional<Homes> playable(const Homes& homes, int n) {
 } // namespace
 
 std::optional<std::vector<int16_t>> shortestPath(const Homes& homes, int n, Limits* limits,
-                                                 unsigned threads) {
+                                                 unsigned threads, const Known& known) {
     const auto board = playable(homes, n);
     if (!board || n > 4) return std::nullopt;
-    return shortest(*board, n, std::numeric_limits<uint64_t>::max(), limits, threads);
+    return shortest(*board, n, std::numeric_limits<uint64_t>::max(), limits, threads, known);
 }
 
 // IDA* that cuts boards off by f = 5 * moves made + 6 * bound, that is moves + 1.2 * bound. Let C
@@ -520,6 +565,7 @@ std::optional<std::vector<int16_t>> shortestPath(const Homes& homes, int n, Limi
 std::optional<std::vector<int16_t>> nearPath(const Homes& homes, int n, Limits* limits, int lower) {
     const auto board = playable(homes, n);
     if (!board || n != 4) return shortestPath(homes, n, limits);
+    if (!tables(4).ready) return std::nullopt;
     Search<4, 5, 6> search(*board, limits);
     return search.passes(6 * std::max(lower, search.bound()));
 }
@@ -537,8 +583,10 @@ std::optional<std::vector<int16_t>> solveSliding(const Homes& homes, int n) {
     const auto board = playable(homes, n);
     if (!board) return std::nullopt;
     if (isSolved(*board, n)) return std::vector<int16_t>{};
-    if (n <= 4) return shortest(*board, n, std::numeric_limits<uint64_t>::max());
-    return Reducer(*board, n).run();
+    if (n <= 4)
+        if (auto path = shortest(*board, n, std::numeric_limits<uint64_t>::max())) return path;
+    // Without the 4 x 4 tables the staged plan is all there is.
+    return Reducer(*board, n).run(n == 4);
 }
 
 bool Planner::atStep(const Homes& homes, int n) const {

@@ -20,9 +20,18 @@ using Homes = std::vector<int16_t>;
 // written by hand may not).
 bool solvable(const Homes& homes, int n);
 
+// Whether shortest solutions can be had on an n x n board: up to 3 x 3 always, on 4 x 4 when the
+// data file gave its tables (the first call for 4 x 4 reads it).
+bool exact(int n);
+
+// A length no solution of the board is shorter than, at once for any size: the pieces' distances
+// from home plus two for each piece that must step aside in its home row or column to let others
+// of that line pass (Manhattan distance and linear conflicts).
+int lowerBound(const Homes& homes, int n);
+
 // Cells to click, in order, that solve the board; nothing when it cannot be solved. Up to 4 x 4
-// the solution is a shortest one; larger boards are brought down to a 4 x 4 corner one piece at
-// a time, and that corner is then solved shortest.
+// the solution is a shortest one (but for the staged plan on 4 x 4 without exact(4)); larger boards
+// are brought down to a 4 x 4 corner one piece at a time, and that corner is then solved shortest.
 std::optional<std::vector<int16_t>> solveSliding(const Homes& homes, int n);
 
 // What a search may spend: it gives up soon after `cancel` is set or once its threads have
@@ -41,11 +50,20 @@ struct Limits {
     }
 };
 
+// What is known of a board before its search, from a board near it that was proven: no solution
+// is shorter than `lower`, and `upper`, when not empty, solves it (the 4 x 4 search starts its
+// passes at `lower` and stops short of `upper`'s length).
+struct Known {
+    int lower = 0;
+    std::vector<int16_t> upper;
+};
+
 // The searches one at a time, for a board up to 4 x 4; nothing when the board cannot be solved or
 // the limits ran out. A shortest solution, on `threads` threads (0: every processor this thread
 // may use):
 std::optional<std::vector<int16_t>> shortestPath(const Homes& homes, int n,
-                                                 Limits* limits = nullptr, unsigned threads = 0);
+                                                 Limits* limits = nullptr, unsigned threads = 0,
+                                                 const Known& known = {});
 // A solution at most 1.2 times as long as a shortest one, found far sooner on hard boards (one
 // thread), sooner still when no solution is known to be shorter than `lower`:
 std::optional<std::vector<int16_t>> nearPath(const Homes& homes, int n, Limits* limits = nullptr,

@@ -4,10 +4,43 @@
 #include <limits>
 #include <thread>
 
+#include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 namespace solver {
+
+namespace {
+
+// The search threads yield to the game's own, and H's near search to nothing but the game.
+constexpr int SearchNice = 10, NearNice = 5;
+
+int blankOf(const Homes& board, int n) {
+    return int(std::find(board.begin(), board.end(), int16_t(n * n - 1)) - board.begin());
+}
+
+void slide(Homes& board, int n, int16_t click) {
+    std::swap(board[size_t(blankOf(board, n))], board[size_t(click)]);
+}
+
+// The cell clicked on `from` that makes `to`, or -1 when no one slide does.
+int16_t clickBetween(const Homes& from, const Homes& to, int n) {
+    if (from.size() != to.size() || n < 2) return -1;
+    const int a = blankOf(from, n), b = blankOf(to, n);
+    if (a >= n * n || b >= n * n || std::abs(a / n - b / n) + std::abs(a % n - b % n) != 1)
+        return -1;
+    Homes after = from;
+    std::swap(after[size_t(a)], after[size_t(b)]);
+    return after == to ? int16_t(b) : int16_t(-1);
+}
+
+unsigned usableThreads() {
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return unsigned(std::max(1, CPU_COUNT(&set)));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+} // namespace
 
 const char* kindName(StepKind k) {
     switch (k) {
@@ -18,16 +51,13 @@ const char* kindName(StepKind k) {
     }
 }
 
+// One search, of one board: its identity.
 struct Service::Job {
     Homes board;
     int n = 0;
-    uint64_t generation = 0;
     bool near = false;
-    // For a shortest search: the solution in use when it started, and the step of it whose
-    // board it searches (the board in play, or one a few steps on).
-    uint64_t line = 0;
-    size_t target = 0;
-    int lower = 0;     // for the near search: what the shortest one had proved
+    Known known;       // for the shortest search: what a board proven nearby tells of this one
+    int lower = 0;     // for the near search: what is known to be no shorter
     bool done = false; // under the service's lock
     Limits limits;
     std::thread thread;
@@ -35,13 +65,14 @@ struct Service::Job {
 
 Service::Service() : Service(Options{}) {}
 
-Service::Service(Options options) : options_(std::move(options)) {}
+Service::Service(Options options)
+    : options_(std::move(options)),
+      nearThread_(options_.nearThread.value_or(usableThreads() >= 2)) {}
 
 Service::~Service() {
     std::vector<std::shared_ptr<Job>> jobs;
     {
         const std::lock_guard lock(m_);
-        ++generation_;
         cancel(shortest_);
         cancel(near_);
         for (auto& j : jobs_) j->limits.cancel = true;
@@ -55,7 +86,7 @@ void Service::setNotify(std::function<void()> notify) {
     notify_ = std::move(notify);
 }
 
-std::chrono::steady_clock::time_point Service::now() const {
+Service::TimePoint Service::now() const {
     return options_.clock ? options_.clock() : std::chrono::steady_clock::now();
 }
 
@@ -64,7 +95,7 @@ void Service::cancel(std::shared_ptr<Job>& job) {
     job.reset();
 }
 
-bool Service::running(const std::shared_ptr<Job>& job) const { return job && !job->done; }
+bool Service::running(const std::shared_ptr<Job>& job) { return job && !job->done; }
 
 bool Service::solved() const {
     for (size_t p = 0; p < board_.size(); ++p)
@@ -72,12 +103,13 @@ bool Service::solved() const {
     return true;
 }
 
+// ---- The solution in use ------------------------------------------------------------------
+
 void Service::forgetPlan() {
     plan_.clear();
     at_ = 0;
     kind_ = StepKind::None;
     shortestFrom_ = std::numeric_limits<size_t>::max();
-    ++line_;
 }
 
 void Service::adopt(std::vector<int16_t> plan, StepKind kind) {
@@ -86,21 +118,49 @@ void Service::adopt(std::vector<int16_t> plan, StepKind kind) {
     kind_ = kind;
 }
 
+// The step of the solution in use whose board is `board`: at_ for the board in play, or one a
+// few steps on.
+std::optional<size_t> Service::stepOf(const Homes& board) const {
+    if (board == board_) return at_;
+    Homes b = board_;
+    for (size_t i = at_; i < plan_.size() && i < at_ + AheadSteps; ++i) {
+        slide(b, n_, plan_[i]);
+        if (b == board) return i + 1;
+    }
+    return std::nullopt;
+}
+
 void Service::startAhead() {
     // Searched from the board a few steps on, the search has those steps' time too; once H gets
     // there, its solution takes over.
     const size_t k = std::min(AheadSteps, (plan_.size() - at_) / 2);
     Homes board = board_;
-    for (size_t i = at_; i < at_ + k; ++i) {
-        const auto blank = std::find(board.begin(), board.end(), int16_t(n_ * n_ - 1));
-        std::swap(*blank, board[size_t(plan_[i])]);
-    }
-    shortest_ = start(false, board, at_ + k);
+    for (size_t i = at_; i < at_ + k; ++i) slide(board, n_, plan_[i]);
+    shortest_ = start(false, board);
 }
 
-std::shared_ptr<Service::Job> Service::start(bool near) { return start(near, board_, at_); }
+// ---- The searches -------------------------------------------------------------------------
 
-std::shared_ptr<Service::Job> Service::start(bool near, const Homes& board, size_t target) {
+// What is known of board_: from the board proven last, a few slides away, or from the shortest
+// solution spliced on a few steps ahead, whichever says more.
+Known Service::known() const {
+    Known k;
+    if (proof_) {
+        k.lower = std::max(0, int(proof_->path.size()) - int(back_.size()));
+        k.upper = back_;
+        k.upper.insert(k.upper.end(), proof_->path.begin(), proof_->path.end());
+    }
+    if (shortestFrom_ != std::numeric_limits<size_t>::max() && shortestFrom_ > at_) {
+        const int ahead = int(shortestFrom_ - at_), rest = int(plan_.size() - shortestFrom_);
+        if (k.upper.empty() || 2 * ahead < int(k.upper.size()) - k.lower) {
+            k.lower = std::max(0, rest - ahead);
+            k.upper.assign(plan_.begin() + ptrdiff_t(at_), plan_.end());
+        }
+    }
+    return k;
+}
+
+std::shared_ptr<Service::Job> Service::start(bool near, const Homes& board) {
     // Threads that have ended are joined here, so they never pile up.
     std::erase_if(jobs_, [](const std::shared_ptr<Job>& j) {
         if (!j->done) return false;
@@ -110,12 +170,16 @@ std::shared_ptr<Service::Job> Service::start(bool near, const Homes& board, size
     auto job = std::make_shared<Job>();
     job->board = board;
     job->n = n_;
-    job->generation = generation_;
     job->near = near;
-    job->line = line_;
-    job->target = target;
-    if (near && shortest_ && shortest_->board == board) job->lower = shortest_->limits.proven;
-    if (!near) job->limits.nodes = options_.shortestNodes;
+    if (board == board_) job->known = known();
+    if (near) {
+        job->lower = job->known.lower;
+        if (shortest_ && shortest_->board == board)
+            job->lower = std::max(job->lower, shortest_->limits.proven.load());
+        job->known = {};
+    } else {
+        job->limits.nodes = options_.shortestNodes;
+    }
     job->thread = std::thread([this, j = job.get()] { run(*j); });
     jobs_.push_back(job);
     ++started_;
@@ -124,37 +188,40 @@ std::shared_ptr<Service::Job> Service::start(bool near, const Homes& board, size
 
 void Service::run(Job& job) {
     // The search yields to the game's own thread (and the threads it starts inherit this), so the
-    // window answers at once however many processors the search keeps busy.
-    setpriority(PRIO_PROCESS, id_t(gettid()), 10);
+    // window answers at once however many processors the search keeps busy; H's own near search
+    // on its thread comes before the shortest search's.
+    setpriority(PRIO_PROCESS, id_t(gettid()), job.near && nearThread_ ? NearNice : SearchNice);
     std::optional<std::vector<int16_t>> path;
     if (job.near)
         path = nearPath(job.board, job.n, &job.limits, job.lower);
     else if (job.n <= 4)
-        path = shortestPath(job.board, job.n, &job.limits, options_.threads);
+        path = shortestPath(job.board, job.n, &job.limits, options_.threads, job.known);
     else
         path = stagedPath(job.board, job.n);
     std::function<void()> notify;
     {
         const std::lock_guard lock(m_);
-        if (job.limits.cancel || kind_ == StepKind::Shortest) {
-            // Nothing to add.
-        } else if (job.generation == generation_ && job.board == board_) {
-            if (path && !path->empty()) {
-                // A shortest solution takes over from whatever is in use.
-                if (!job.near)
-                    adopt(std::move(*path), job.n <= 4 ? StepKind::Shortest : StepKind::Plan);
-                else if (kind_ == StepKind::None)
-                    adopt(std::move(*path), StepKind::Near);
-            } else if (!path && !job.near) {
-                shortestFailed_ = true;
-            }
-        } else if (!job.near && path && job.line == line_ && at_ <= job.target &&
-                   job.target <= plan_.size()) {
-            // A board still ahead on the solution in use: the shortest one goes on from there.
-            plan_.resize(job.target);
+        const auto at = job.limits.cancel ? std::optional<size_t>() : stepOf(job.board);
+        if (!at) {
+            // Given up, or of a board no longer in play nor ahead: nothing to add.
+        } else if (!path) {
+            if (!job.near && *at == at_) shortestFailed_ = true;
+        } else if (path->empty() || kind_ == StepKind::Shortest || shortestFrom_ <= *at) {
+            // Nothing better to add.
+        } else if (job.near || job.n > 4) {
+            if (*at == at_ && kind_ == StepKind::None)
+                adopt(std::move(*path), job.near ? StepKind::Near : StepKind::Plan);
+        } else {
+            // A shortest solution takes over from its board on.
+            plan_.resize(*at);
             plan_.insert(plan_.end(), path->begin(), path->end());
-            shortestFrom_ = job.target;
+            shortestFrom_ = *at;
             if (at_ == shortestFrom_) kind_ = StepKind::Shortest;
+        }
+        // Once a search ahead is over, the board in play is searched for its figure again.
+        if (!job.limits.cancel && wanted_ && shortest_.get() == &job) {
+            shortest_.reset();
+            startShortestIfNeeded();
         }
         // A search given up has nothing to tell (and at the end no one to tell it to).
         if (!job.limits.cancel) notify = notify_;
@@ -168,30 +235,46 @@ void Service::run(Job& job) {
     idle_.notify_all();
 }
 
+void Service::startShortestIfNeeded() {
+    if (n_ < 2 || unsolvable_ || solved() || kind_ == StepKind::Shortest) return;
+    if (n_ > 4 && kind_ != StepKind::None) return; // the staged plan is all there is
+    if (running(shortest_) || shortestFailed_) return;
+    shortest_ = start(false, board_);
+}
+
+// ---- The board in play --------------------------------------------------------------------
+
 void Service::setBoard(const Homes& homes, int n) {
     const std::lock_guard lock(m_);
-    if (n < 2 || int(homes.size()) < n * n) {
-        n = 0;
-    }
+    if (n < 2 || int(homes.size()) < n * n) n = 0;
     const Homes board = n ? Homes(homes.begin(), homes.begin() + n * n) : Homes{};
     if (n == n_ && board == board_) return;
-    // Whether the move is the next of the solution in use.
-    bool follows = false;
-    if (n == n_ && n > 0 && at_ < plan_.size()) {
-        Homes next = board_;
-        const auto blank = std::find(next.begin(), next.end(), int16_t(n * n - 1));
-        if (blank != next.end()) std::swap(*blank, next[size_t(plan_[at_])]);
-        follows = next == board;
-    }
+    const int16_t click = n == n_ && !unsolvable_ ? clickBetween(board_, board, n) : int16_t(-1);
+    const bool follows = click >= 0 && at_ < plan_.size() && plan_[at_] == click;
     const bool own = stepPlayed_ && follows;
-    // A search of a board further on goes on while H's own steps lead there.
-    const bool ahead = own && running(shortest_) && shortest_->line == line_ &&
-                       shortest_->target > at_ && shortest_->board != board_;
+
+    // What is proven of the board before carries over to the one a slide away.
+    if (click < 0) {
+        proof_.reset();
+        back_.clear();
+    } else {
+        // The board before is the one to go by, if it is proven, unless this slide goes back to
+        // the board proven before it.
+        const bool home = proof_ && back_.size() == 1 && back_.front() == click;
+        if ((kind_ == StepKind::Shortest || solved()) && !home) {
+            proof_ = Proof{board_, {plan_.begin() + ptrdiff_t(at_), plan_.end()}};
+            back_.clear();
+        }
+        if (proof_ && !back_.empty() && back_.front() == click)
+            back_.erase(back_.begin());
+        else if (proof_)
+            back_.insert(back_.begin(), int16_t(blankOf(board_, n)));
+        if (back_.size() > BackSteps) proof_.reset(), back_.clear();
+    }
+
     stepPlayed_.reset();
     waiting_ = false;
-    ++generation_;
     cancel(near_);
-    if (!ahead) cancel(shortest_);
     if (follows) {
         ++at_;
         if (at_ == shortestFrom_) kind_ = StepKind::Shortest;
@@ -200,45 +283,52 @@ void Service::setBoard(const Homes& homes, int n) {
     }
     board_ = board;
     n_ = n;
+    unsolvable_ = n > 0 && !solvable(board_, n_);
     shortestFailed_ = false;
+    wanted_ = false;
     if (at_ >= plan_.size()) forgetPlan();
+    if (proof_ && back_.empty() && !proof_->path.empty() && kind_ != StepKind::Shortest)
+        adopt(proof_->path, StepKind::Shortest); // back on the board proven
+    // A search of a board still ahead on the solution goes on; any other is over.
+    if (shortest_ && (kind_ == StepKind::Shortest || !stepOf(shortest_->board))) cancel(shortest_);
     // After H's own step the search for the shortest carries on from further along its solution.
     const bool spliced = shortestFrom_ != std::numeric_limits<size_t>::max();
-    if (own && !ahead && !spliced && kind_ != StepKind::Shortest && n_ >= 2 && n_ <= 4 && !solved())
+    if (own && !shortest_ && !spliced && kind_ != StepKind::Shortest && n_ >= 2 && n_ <= 4 &&
+        !solved())
         startAhead();
 }
 
 void Service::clear() { setBoard({}, 0); }
 
-void Service::startShortestIfNeeded() {
-    if (n_ < 2 || solved() || kind_ == StepKind::Shortest) return;
-    if (n_ > 4 && kind_ != StepKind::None) return; // the staged plan is all there is
-    if (running(shortest_) || shortestFailed_) return;
-    shortest_ = start(false);
-}
-
 void Service::search() {
     const std::lock_guard lock(m_);
     // Larger boards have no shortest length to learn; H plans them when asked.
-    if (n_ <= 4) startShortestIfNeeded();
+    if (n_ > 4) return;
+    wanted_ = true;
+    startShortestIfNeeded();
 }
 
 void Service::giveUp() {
     const std::lock_guard lock(m_);
     waiting_ = false;
     stepPlayed_.reset();
-    ++generation_;
-    cancel(shortest_);
     cancel(near_);
-    shortestFailed_ = false;
+    // A search ahead is H's alone; the search of the board in play goes on for the panels.
+    if (shortest_ && shortest_->board != board_) {
+        cancel(shortest_);
+        if (wanted_) startShortestIfNeeded();
+    }
 }
+
+// ---- H ------------------------------------------------------------------------------------
 
 void Service::requestStep() {
     const std::lock_guard lock(m_);
-    if (waiting_ || n_ < 2 || solved()) return;
+    if (waiting_ || n_ < 2 || unsolvable_ || solved()) return;
     waiting_ = true;
     pressed_ = now();
-    if (at_ < plan_.size()) return;
+    fresh_ = at_ >= plan_.size();
+    if (!fresh_) return;
     if (n_ <= 3) {
         // A moment's search: the step is there at once.
         auto path = shortestPath(board_, n_);
@@ -246,6 +336,7 @@ void Service::requestStep() {
         return;
     }
     startShortestIfNeeded();
+    if (n_ == 4 && nearThread_ && kind_ != StepKind::Shortest) near_ = start(true, board_);
 }
 
 std::optional<Step> Service::take() {
@@ -260,15 +351,21 @@ std::optional<Step> Service::take() {
 std::optional<Step> Service::poll() {
     const std::lock_guard lock(m_);
     if (!waiting_) return std::nullopt;
-    if (at_ < plan_.size()) return take();
+    const auto t = now();
     const bool shortestOn = running(shortest_);
+    if (at_ < plan_.size()) {
+        // A near solution found early waits for the shortest one until its time.
+        const bool early = fresh_ && kind_ == StepKind::Near && shortestOn &&
+                           shortest_->board == board_ && t < pressed_ + options_.nearAt;
+        if (!early) return take();
+        return std::nullopt;
+    }
     if (n_ <= 3 || (n_ > 4 && !shortestOn)) {
         waiting_ = false; // nothing more will come
         return std::nullopt;
     }
     if (n_ > 4) return std::nullopt;
-    const auto t = now();
-    if (!near_ && (t >= pressed_ + options_.nearAt || !shortestOn)) near_ = start(true);
+    if (!near_ && (t >= pressed_ + options_.nearAt || !shortestOn)) near_ = start(true, board_);
     const bool nearOver = near_ && near_->done;
     if (t >= pressed_ + options_.planAt || (nearOver && !shortestOn)) {
         cancel(near_);
@@ -283,6 +380,15 @@ std::optional<Step> Service::poll() {
     return std::nullopt;
 }
 
+std::optional<Service::TimePoint> Service::deadline() const {
+    const std::lock_guard lock(m_);
+    if (!waiting_ || n_ != 4) return std::nullopt;
+    const auto t = now();
+    for (const auto at : {pressed_ + options_.nearAt, pressed_ + options_.planAt})
+        if (t < at) return at;
+    return t;
+}
+
 bool Service::waiting() const {
     const std::lock_guard lock(m_);
     return waiting_;
@@ -293,6 +399,11 @@ std::optional<int> Service::shortestLength() const {
     if (n_ >= 2 && n_ <= 4 && solved()) return 0;
     if (kind_ == StepKind::Shortest) return int(plan_.size() - at_);
     return std::nullopt;
+}
+
+bool Service::unsolvable() const {
+    const std::lock_guard lock(m_);
+    return unsolvable_;
 }
 
 bool Service::searching() const {

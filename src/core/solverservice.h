@@ -5,18 +5,21 @@
 // From the game (the UI thread; src/commands/solving.h wraps one for the window):
 //   - after every move, load and size or type change: setBoard(homes, n), or clear() when no
 //     sliding board is in play. A different board gives the search of the old one up, and a
-//     waiting H with it, unless it is the board H's own step made (see H below).
+//     waiting H with it, unless it is the board H's own step made (see H below). A board that
+//     cannot be solved is never searched (unsolvable()).
 //   - search(): starts the search for the shortest solution of the current board (up to 4 x 4)
-//     unless one runs or its answer is known. shortestLength() and searching() then tell how it
-//     goes.
-//   - H: requestStep(), then poll() at once and again whenever the notify callback has been
-//     posted back to the UI thread and every few tens of milliseconds while waiting() (the
-//     deadline's fallbacks start from poll). A step poll() returns is played as a key's move is;
-//     the setBoard of that move then keeps the solution, and the search for the shortest carries
-//     on from a few steps further along it.
-//   - giveUp() on Escape, a command or a shortcut: stops the search and forgets a waiting H. A
-//     search given up never hands a step out later.
+//     unless one runs or its answer is known. It runs until it has the answer or the board
+//     changes. shortestLength() and searching() then tell how it goes.
+//   - H: requestStep(), then poll() at once, whenever the notify callback has been posted back
+//     to the UI thread, and at deadline() while waiting(). A step poll() returns is played as a
+//     key's move is; the setBoard of that move then keeps the solution, and the search for the
+//     shortest carries on from a few steps further along it.
+//   - giveUp() on Escape, a command or a shortcut: forgets a waiting H, which never hands a step
+//     out later. The search of the board in play goes on.
 // The notify callback runs on a search thread: it must only post to the UI thread.
+//
+// A search is for one board, its identity: its answer is taken if that board is the one in play
+// or one that the solution in use reaches a few steps on, and is dropped otherwise.
 #pragma once
 
 #include "core/solver.h"
@@ -25,6 +28,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -46,15 +50,20 @@ struct Step {
 class Service {
 public:
     using Clock = std::function<std::chrono::steady_clock::time_point()>;
+    using TimePoint = std::chrono::steady_clock::time_point;
     struct Options {
         Clock clock; // steady_clock::now when empty
         // From H's key press: when it stops waiting for the shortest solution, and when it stops
         // waiting for the near one and takes the staged plan. The step comes well before 1.2 s.
         std::chrono::milliseconds nearAt{1000};
         std::chrono::milliseconds planAt{1120};
-        // The background search's bound, about a minute of one processor.
-        uint64_t shortestNodes = 600'000'000;
+        // A bound on the boards the shortest search visits (tests); none by default.
+        uint64_t shortestNodes = std::numeric_limits<uint64_t>::max();
         unsigned threads = 0; // for the shortest search; 0: every usable processor
+        // Whether H's near search starts with the key press, on a thread of its own above the
+        // shortest search's priority; otherwise at nearAt. By default when two or more
+        // processors are usable.
+        std::optional<bool> nearThread;
     };
 
     Service();
@@ -73,9 +82,13 @@ public:
     void requestStep();
     std::optional<Step> poll();
     bool waiting() const;
+    // While H waits: when poll() must look again if nothing is heard of the searches before.
+    std::optional<TimePoint> deadline() const;
 
     // The proven shortest length of the current board, once known (boards up to 4 x 4).
     std::optional<int> shortestLength() const;
+    // Whether the board in play cannot be solved: nothing is searched, H does nothing.
+    bool unsolvable() const;
     // Whether a search of the current board runs now.
     bool searching() const;
     // The first step of the solution in use for the current board, if any.
@@ -91,42 +104,68 @@ public:
 
 private:
     struct Job;
-    std::shared_ptr<Job> start(bool near);
-    std::shared_ptr<Job> start(bool near, const Homes& board, size_t target);
-    void startAhead();
-    void adopt(std::vector<int16_t> plan, StepKind kind);
+    std::shared_ptr<Job> start(bool near, const Homes& board);
     void run(Job& job);
     static void cancel(std::shared_ptr<Job>& job);
-    bool running(const std::shared_ptr<Job>& job) const;
+    static bool running(const std::shared_ptr<Job>& job);
     bool solved() const;
-    void startShortestIfNeeded();
+    TimePoint now() const;
+    // The solution in use.
+    void adopt(std::vector<int16_t> plan, StepKind kind);
     void forgetPlan();
+    std::optional<size_t> stepOf(const Homes& board) const;
+    void startAhead();
+    // The searches.
+    void startShortestIfNeeded();
+    Known known() const;
+    // H.
     std::optional<Step> take();
-    std::chrono::steady_clock::time_point now() const;
 
+    // What the service was made with, and whom it tells.
     Options options_;
+    bool nearThread_ = false;
     mutable std::mutex m_;
     std::condition_variable idle_;
     std::function<void()> notify_;
+
+    // The board in play.
     Homes board_;
     int n_ = 0;
-    uint64_t generation_ = 0; // moves on with every board and every give-up
-    // The solution in use for board_, its kind, and how far it has been followed.
+    bool unsolvable_ = false;
+
+    // The solution in use for board_, its kind, and how far it has been followed; from the step
+    // shortestFrom_ on it is a shortest one (spliced on from a search of a board ahead).
     std::vector<int16_t> plan_;
     size_t at_ = 0;
     StepKind kind_ = StepKind::None;
-    // From this step on the solution in use is a shortest one (spliced on from a search ahead).
     size_t shortestFrom_ = SIZE_MAX;
-    uint64_t line_ = 0; // moves on whenever the solution in use is replaced or dropped
     static constexpr size_t AheadSteps = 8;
+
+    // The last board proven and its shortest solution, and the clicks that lead from board_
+    // back to it: board_ is as far from solved as that solution's length, give or take theirs.
+    struct Proof {
+        Homes board;
+        std::vector<int16_t> path;
+    };
+    std::optional<Proof> proof_;
+    std::vector<int16_t> back_;
+    static constexpr size_t BackSteps = 16;
+
+    // The searches: the shortest one (of board_, or of a board ahead on the solution in use),
+    // H's near one, and every job whose thread is not yet joined.
     std::shared_ptr<Job> shortest_, near_;
     bool shortestFailed_ = false; // the search of board_ ended without an answer
-    bool waiting_ = false;
-    std::chrono::steady_clock::time_point pressed_{};
-    std::optional<Step> stepPlayed_; // the step handed out, until its move arrives
-    StepKind last_ = StepKind::None;
-    std::vector<std::shared_ptr<Job>> jobs_; // every job whose thread is not yet joined
+    bool wanted_ = false;         // search() asked for board_'s figure
+    std::vector<std::shared_ptr<Job>> jobs_;
     int started_ = 0;
+
+    // H's wait: since when, whether it began with no solution at hand, the step handed out until
+    // its move arrives, and the last one's kind.
+    bool waiting_ = false;
+    TimePoint pressed_{};
+    bool fresh_ = false;
+    std::optional<Step> stepPlayed_;
+    StepKind last_ = StepKind::None;
 };
 
 } // namespace solver

@@ -92,6 +92,7 @@ PuzzleProgress::PuzzleProgress(tlmain& f) : f_(f) {
 PuzzleProgress::~PuzzleProgress() {
     // The searches asked for here end with the window, not with the program after it.
     solving::giveUp();
+    solving::service().clear();
     solving::service().wait();
 }
 

@@ -2,6 +2,7 @@
 // folder of the feature that owns them (core/scramble.cpp defines Scramble, and so on).
 #pragma once
 
+#include "toolkit/platform/system.h"
 #include "toolkit/widgets/controls.h"
 #include "toolkit/widgets/dialogs.h"
 #include "toolkit/widgets/form.h"
@@ -146,6 +147,8 @@ public:
     // The moves, time and records shown beside the board (window/progress.h).
     std::unique_ptr<PuzzleProgress> progress;
     bool idle() const;
+    // H's one deadline timer while its step waits (commands/keys.cpp).
+    tk::Timer stepDeadline;
 
     // The game's own zoom (window/zoom.cpp): startZoom draws the game at the remembered zoom,
     // or the screen's own ratio, as the window is first laid out; zoomKey steps in (+1), out

@@ -75,11 +75,12 @@ TEST(NearSearch, StaysWithinATenthAndAHalfOfTheShortest) {
 // A clock the test moves by hand.
 struct FakeClock {
     Clock::time_point now = Clock::time_point{} + std::chrono::hours(1);
-    Service::Options options(uint64_t shortestNodes = 1'500'000'000) {
+    Service::Options options(uint64_t shortestNodes = 1'500'000'000, bool nearThread = false) {
         Service::Options o;
         o.clock = [this] { return now; };
         o.threads = 1;
         o.shortestNodes = shortestNodes;
+        o.nearThread = nearThread;
         return o;
     }
 };
@@ -129,11 +130,13 @@ TEST(SolverService, TheDeadlineFallsBackToTheNearAndThenTheStagedSolution) {
     }
 }
 
+// Given up by a command or by a move, a waiting H never plays; a command leaves the search of the
+// board in play to find its figure for the panels.
 TEST(SolverService, AGivenUpSearchNeverPlays) {
     FakeClock clock;
     Service s(clock.options());
     for (const bool byMove : {false, true}) {
-        s.setBoard(hard, 4);
+        s.setBoard(byMove ? hard : easy, 4);
         s.requestStep();
         ASSERT_TRUE(s.waiting());
         if (byMove) {
@@ -148,8 +151,100 @@ TEST(SolverService, AGivenUpSearchNeverPlays) {
         s.wait();
         EXPECT_FALSE(s.poll()) << byMove;
         EXPECT_FALSE(s.searching()) << byMove;
-        EXPECT_FALSE(s.firstStep()) << byMove;
+        if (byMove)
+            EXPECT_FALSE(s.firstStep());
+        else
+            EXPECT_EQ(s.shortestLength(), 41);
     }
+}
+
+// On two processors or more, H's near search starts with the key, on its own thread; a near
+// solution found before the shortest one waits for it until its time.
+TEST(SolverService, TheNearSearchRunsFromTheKeyAndWaitsForItsTime) {
+    FakeClock clock;
+    Service s(clock.options(1'500'000'000, true));
+    s.setBoard(hard, 4);
+    s.requestStep();
+    EXPECT_EQ(s.started(), 2);
+    EXPECT_EQ(s.deadline(), clock.now + std::chrono::milliseconds(1000));
+    for (int i = 0; i < 2000 && !(s.firstStep() && s.firstStep()->kind == StepKind::Near); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(s.firstStep());
+    EXPECT_FALSE(s.poll());
+    EXPECT_TRUE(s.waiting());
+    clock.now += std::chrono::milliseconds(1000);
+    const auto step = s.poll();
+    ASSERT_TRUE(step);
+    EXPECT_EQ(step->kind, StepKind::Near);
+    EXPECT_FALSE(s.deadline());
+}
+
+// A board proven tells the next one a slide away most of its answer: the search of the next
+// takes one pass, and back on the board proven no search at all.
+TEST(SolverService, AProofCarriesOverToTheNextBoard) {
+    FakeClock clock;
+    Service s(clock.options());
+    s.setBoard(easy, 4);
+    s.search();
+    s.wait();
+    ASSERT_EQ(s.shortestLength(), 41);
+    const int b = int(std::find(easy.begin(), easy.end(), int16_t(15)) - easy.begin());
+    int checked = 0;
+    for (const int q : {b - 1, b + 1, b - 4, b + 4}) {
+        if (q < 0 || q >= 16 || std::abs(b % 4 - q % 4) + std::abs(b / 4 - q / 4) != 1) continue;
+        Homes moved = easy;
+        ASSERT_TRUE(play(moved, {int16_t(q)}));
+        // Away and straight back, the answer is kept.
+        const int started = s.started();
+        s.setBoard(moved, 4);
+        s.setBoard(easy, 4);
+        EXPECT_EQ(s.shortestLength(), 41) << q;
+        EXPECT_EQ(s.started(), started);
+
+        s.setBoard(moved, 4);
+        s.search();
+        s.wait();
+        const auto length = s.shortestLength();
+        ASSERT_TRUE(length) << q;
+        EXPECT_EQ(size_t(*length), solver::shortestPath(moved, 4)->size()) << q;
+        // Its solution is a real one.
+        Homes h = moved;
+        s.requestStep();
+        for (int i = 0; i < *length; ++i) {
+            const auto step = s.poll();
+            ASSERT_TRUE(step && play(h, {step->click})) << q << " " << i;
+            s.setBoard(h, 4);
+            s.requestStep();
+        }
+        EXPECT_EQ(h, solvedBoard()) << q;
+        s.setBoard(easy, 4);
+        s.search();
+        s.wait();
+        ++checked;
+    }
+    EXPECT_GE(checked, 2);
+}
+
+// A board whose parity cannot be solved (only an edited save holds one) is never searched.
+TEST(SolverService, AnUnsolvableBoardIsNeverSearched) {
+    FakeClock clock;
+    Service s(clock.options());
+    Homes swapped = solvedBoard();
+    std::swap(swapped[0], swapped[1]);
+    for (const int n : {3, 4}) {
+        Homes h(swapped.begin(), swapped.begin() + n * n);
+        h[size_t(n * n - 1)] = int16_t(n * n - 1);
+        s.setBoard(h, n);
+        EXPECT_TRUE(s.unsolvable());
+        s.search();
+        s.requestStep();
+        EXPECT_FALSE(s.waiting());
+        EXPECT_FALSE(s.poll());
+        EXPECT_FALSE(s.shortestLength());
+        EXPECT_EQ(s.started(), 0);
+    }
+    s.setBoard(easy, 4);
+    EXPECT_FALSE(s.unsolvable());
 }
 
 TEST(SolverService, HJoinsTheSearchAndKeepsTheSolutionItPlays) {

@@ -21,6 +21,7 @@ manifest="$build/install_manifest_Unspecified.txt"
 install_game
 
 [[ -x "$folder/zolta" && ! -L "$folder/zolta" ]] || fail "no program in $folder"
+cmp -s "$folder/zolta.tables" "$build/zolta.tables" || fail "no solver tables beside the program"
 ! grep -q ZOLTA_SYSTEM_INSTALL "$dir/install.log" || fail "an install into the home warned"
 [[ ! -e "$prefix/games" && ! -e "$prefix/share/doc" ]] || fail "the package's files came along"
 if [[ -d /usr/share/backgrounds/mate/nature ]]; then

@@ -39,18 +39,12 @@ send "geometry tlrz"
 read -r _ BX BY _ _ _ <<<"${LINES[0]}"
 w=${S[TileW]} h=${S[TileH]}
 
-# given_up WHAT [moved]: the search is over, and nothing is played later. After a move the
-# service searches the new board for the fewest moves left that the panels show, and H no
-# longer waits.
+# given_up WHAT: H no longer waits, and nothing is played later. The service's search of the
+# board in play goes on for the fewest moves left that the panels show.
 given_up() {
     solver
-    if [[ "${2-}" == moved ]]; then
-        [[ "$SOLVER" == "Searching="[01]" LastStep=none end" ]] ||
-            fail "$1: the search was not given up ($SOLVER)"
-    else
-        [[ "$SOLVER" == "Searching=0 LastStep=none end" ]] ||
-            fail "$1: the search was not given up ($SOLVER)"
-    fi
+    [[ "$SOLVER" == "Searching="[01]" LastStep=none end" ]] ||
+        fail "$1: the step was not given up ($SOLVER)"
     local before=${S[Board]}
     send "wait 1500"
     state
@@ -64,7 +58,7 @@ solver
 send "press tlrz $((w + w / 2)) $((h / 2))" "release $((BX + w + w / 2)) $((BY + h / 2))"
 state
 [[ "${S[BlankPos]}" == 1 ]] || fail "the click while H searched did not move (BlankPos=${S[BlankPos]})"
-given_up "a click" moved
+given_up "a click"
 
 # --- Escape, and a command (the grid button's shortcut), give it up as well
 for giver in Escape Ctrl+G; do
@@ -99,6 +93,6 @@ for step in 1 2 3; do
 done
 send "key Escape"
 solver
-[[ "$SOLVER" == Searching=0* ]] || fail "Escape after the steps: $SOLVER"
+[[ "$SOLVER" == Searching=[01]" "* ]] || fail "Escape after the steps: $SOLVER"
 
 e2e_done

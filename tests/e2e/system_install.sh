@@ -15,6 +15,8 @@ cmake --install "$build" --component "${ZOLTA_SYSTEM_COMPONENT:-deb}" --prefix "
     { cat "$dir/install.log"; fail "cmake --install failed"; }
 [[ -x "$prefix/games/zolta" && ! -L "$prefix/games/zolta" ]] || fail "no $prefix/games/zolta"
 [[ ! -e "$prefix/lib" && ! -e "$prefix/bin" ]] || fail "a program folder or bin/ was installed"
+cmp -s "$prefix/share/games/zolta/zolta.tables" "$build/zolta.tables" ||
+    fail "no solver tables in $prefix/share/games/zolta"
 grep -qx "Exec=$prefix/games/zolta %f" "$prefix/share/applications/$id.desktop" ||
     fail "the menu entry does not start $prefix/games/zolta"
 docs=()

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -67,6 +68,29 @@ void postToUi(std::function<void()> f) {
     if (QCoreApplication* app = QCoreApplication::instance())
         QMetaObject::invokeMethod(app, std::move(f), Qt::QueuedConnection);
 }
+
+struct Timer::Impl {
+    QTimer timer;
+    std::function<void()> f;
+};
+
+Timer::Timer() : impl_(std::make_unique<Impl>()) {
+    impl_->timer.setSingleShot(true);
+    QObject::connect(&impl_->timer, &QTimer::timeout, [impl = impl_.get()] {
+        if (impl->f) impl->f();
+    });
+}
+
+Timer::~Timer() = default;
+
+void Timer::start(int ms, std::function<void()> f) {
+    impl_->f = std::move(f);
+    impl_->timer.start(std::max(0, ms));
+}
+
+void Timer::stop() { impl_->timer.stop(); }
+
+bool Timer::active() const { return impl_->timer.isActive(); }
 
 void sleepMs(int ms) {
     if (ms <= 0) return;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 
 namespace tk {
 
@@ -21,6 +22,23 @@ void setRandomSource(std::function<float()> source); // empty = the built-in gen
 void callLater(int ms, std::function<void()> f);
 // Safe from any thread: runs `f` on the UI thread, from its event loop, soon.
 void postToUi(std::function<void()> f);
+
+// One single-shot timer of the event loop: start() sets it anew (the call before it no longer
+// comes), stop() puts it off. Its call never comes after the timer is gone.
+class Timer {
+public:
+    Timer();
+    ~Timer();
+    Timer(const Timer&) = delete;
+    Timer& operator=(const Timer&) = delete;
+    void start(int ms, std::function<void()> f);
+    void stop();
+    bool active() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
 
 // Waits without letting events run. Pacing goes through the same clock, so tests and the
 // driver can make every wait instant.
