@@ -37,11 +37,11 @@ int main(int argc, char** argv) {
         default: print(stderr, "zolta: " + line.error + "\n" + usageText(folder)); return 2;
         }
     }
-    tk::Application app(argc, argv);
 #ifdef ZOLTA_SYSTEM_INSTALL
     // Installed for every player: the program folder is not theirs to write.
     tk::app::setFilesKind(tk::app::FilesKind::PlayerFolder);
 #endif
+    tk::Application app(argc, argv);
 #ifdef ZOLTA_TABLES
     tablefile::setPath(ZOLTA_TABLES);
 #endif

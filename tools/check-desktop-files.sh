@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Validates the desktop entry and the AppStream metainfo the way the desktops read them.
-# Exits 77 (a skip for CTest) when a validator is not installed.
+# Validates the desktop entry and the AppStream metainfo the way the desktops read them, as the
+# build made them from their templates with every language (the folder given, by default
+# build/ci/data). Exits 77 (a skip for CTest) when a validator is not installed.
 # Needs Debian's desktop-file-utils and appstream; installs nothing and never goes online.
 set -euo pipefail
-data="$(cd "$(dirname "$0")/../data" && pwd)"
+data="${1:-$(dirname "$0")/../build/ci/data}"
 id=org.pebblewick.Zolta
 
 for tool in desktop-file-validate:desktop-file-utils appstreamcli:appstream; do

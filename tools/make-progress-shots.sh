@@ -8,6 +8,9 @@
 # build/release; built first when it is missing)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# The README shows the English game, whatever the desktop speaks.
+export LC_ALL=C.UTF-8
+unset LANGUAGE
 build=${1:-build/release}
 photo=/usr/share/backgrounds/mate/nature/LadyBird.jpg
 

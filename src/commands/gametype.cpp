@@ -1,6 +1,7 @@
 #include "core/history.h"
 #include "core/play.h"
 #include "core/tilemod.h"
+#include "toolkit/text.h"
 #include "toolkit/widgets/dialogs.h"
 #include "window/progress.h"
 #include "window/tlmain.h"
@@ -17,9 +18,9 @@ void tlmain::cb_type_Click() {
     if (t.FindMode) return;
     play::putBack(*this);
     if (t.PuzzleOn &&
-        tk::msgBox(
-            "Changing the Puzzle Type will Clear the Current Puzzle\nDo You Wish to Change Type",
-            tk::MbYesNo | tk::MbIconQuestion, "Change Puzzle Type") != tk::IdYes)
+        tk::msgBox(tk::tr("Changing the Puzzle Type will Clear the Current Puzzle\nDo You Wish to "
+                          "Change Type"),
+                   tk::MbYesNo | tk::MbIconQuestion, tk::tr("Change Puzzle Type")) != tk::IdYes)
         return;
 
     history.clear();

@@ -1,6 +1,7 @@
 #include "commands/rzfrm.h"
 
 #include "core/tilemod.h"
+#include "toolkit/text.h"
 #include "window/design.h"
 #include "window/tlmain.h"
 
@@ -25,7 +26,7 @@ rzfrm::rzfrm()
     : Form("rzfrm", Dialog, 312, 212), szopt(*this, "szopt"),
       cb_cancel(*this, "cb_cancel", tk::CommandButton::PictureAboveCaption),
       cb_ok(*this, "cb_ok", tk::CommandButton::PictureAboveCaption) {
-    setCaption("Puzzle Size");
+    setCaption(tk::tr("Puzzle Size"));
     design::applyDialog(*this, cb_cancel);
     if (mainExists()) setIcon(theMain().icon());
 
@@ -48,7 +49,7 @@ rzfrm::rzfrm()
     }
 
     cb_ok.move(167, 151, 130, 43);
-    cb_ok.setCaption("&Resize");
+    cb_ok.setCaption(tk::tr("&Resize"));
     cb_ok.setPicture(tk::Picture::asset("resize_frame.svg", 24, 24));
     cb_ok.setTabIndex(11);
     cb_ok.Click = [this] { cb_ok_Click(); };

@@ -106,19 +106,30 @@ std::string timeText(int64_t seconds) {
     return capped ? text + "+" : text;
 }
 
-std::vector<std::string> resultLines(const Result& r) {
-    std::vector<std::string> lines{"Solved!",
-                                   movesText(r.moves) + (r.moves == 1 ? " move" : " moves"),
-                                   "in " + timeText(r.seconds)};
-    if (r.fewest) lines.push_back("fewest " + movesText(*r.fewest));
+std::vector<Words> resultWords(const Result& r) {
+    std::vector<Words> lines{Words::of(N_("Solved!")),
+                             // TRANSLATORS: %1 is the count of moves, "1 234" or "99 999+".
+                             Words::counted(NN_("%1 move", "%1 moves"),
+                                            (unsigned long)std::max(0, r.moves),
+                                            {Words::fig(movesText(r.moves))}),
+                             // TRANSLATORS: %1 is the time taken, "m:ss" or "h:mm:ss".
+                             Words::of(N_("in %1"), {Words::fig(timeText(r.seconds))})};
+    // TRANSLATORS: %1 is the fewest moves the puzzle could have been solved in.
+    if (r.fewest) lines.push_back(Words::of(N_("fewest %1"), {Words::fig(movesText(*r.fewest))}));
     if (r.helped)
-        lines.push_back("helped: no record");
+        lines.push_back(Words::of(N_("helped: no record")));
     else if (r.newMovesRecord && r.newTimeRecord)
-        lines.push_back("new record!");
+        lines.push_back(Words::of(N_("new record!")));
     else if (r.newMovesRecord)
-        lines.push_back("record: moves!");
+        lines.push_back(Words::of(N_("record: moves!")));
     else if (r.newTimeRecord)
-        lines.push_back("record: time!");
+        lines.push_back(Words::of(N_("record: time!")));
+    return lines;
+}
+
+std::vector<std::string> resultLines(const Result& r) {
+    std::vector<std::string> lines;
+    for (const Words& w : resultWords(r)) lines.push_back(say(w));
     return lines;
 }
 

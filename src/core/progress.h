@@ -2,6 +2,8 @@
 // puzzle in play, the drag type's least drops left, and the words the panels show them in.
 #pragma once
 
+#include "core/words.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -68,7 +70,8 @@ struct Result {
     bool helped = false;
     bool newMovesRecord = false, newTimeRecord = false;
 };
-// The lines the panels show after a solve, shortest first-line form.
+// The lines the panels show after a solve, shortest first-line form: as words, and in English.
+std::vector<Words> resultWords(const Result& r);
 std::vector<std::string> resultLines(const Result& r);
 
 } // namespace progress

@@ -3,6 +3,7 @@
 #include "library/samples.h"
 #include "toolkit/platform/files.h"
 #include "toolkit/platform/system.h"
+#include "toolkit/text.h"
 #include "window/tlmain.h"
 
 #include <filesystem>
@@ -26,8 +27,10 @@ void tlmain::Form_Load() {
     if (playerFolder && !std::filesystem::is_directory(folder, ec)) {
         std::filesystem::create_directories(folder, ec);
         if (ec)
-            tk::app::fatal("Zolta cannot create its folder for your files\n" + folder + "\n\n" +
-                           ec.message() + ".\n\nThe game needs a folder it can write to.");
+            // TRANSLATORS: %1 is the folder, %2 the system's reason.
+            tk::app::fatal(tk::fill(tk::tr("Zolta cannot create its folder for your files\n%1\n\n"
+                                           "%2.\n\nThe game needs a folder it can write to."),
+                                    {folder, ec.message()}));
     }
     t.SavePath = folder + "/zolta.pzl";
     tk::removeStaleTemporaries(t.SavePath); // past the instance check no other copy saves here
@@ -36,8 +39,10 @@ void tlmain::Form_Load() {
     if (!std::filesystem::exists(std::filesystem::symlink_status(t.LibPath, ec))) {
         std::filesystem::create_directory(t.LibPath, ec);
         if (ec)
-            tk::app::fatal("Zolta cannot create its picture library folder\n" + t.LibPath + "\n\n" +
-                           ec.message() + ".\n\nThe game needs a folder it can write to.");
+            // TRANSLATORS: %1 is the folder, %2 the system's reason.
+            tk::app::fatal(tk::fill(tk::tr("Zolta cannot create its picture library folder\n%1\n\n"
+                                           "%2.\n\nThe game needs a folder it can write to."),
+                                    {t.LibPath, ec.message()}));
     }
     // Until the library got them or its player changed it: one the player emptied stays empty.
     if (playerFolder) offerSamplePictures(folder, t.LibPath);
@@ -56,6 +61,6 @@ void tlmain::Form_Load() {
     tlrz.clearPicture();
     fr_cmd.setTop(0);
     hlpdoc.print("");
-    hlpdoc.print("Click Here To Close Help");
+    hlpdoc.print(tk::tr("Click Here To Close Help"));
     startZoom();
 }

@@ -6,6 +6,7 @@
 #include "toolkit/pictures/picture_file.h"
 #include "toolkit/platform/files.h"
 #include "toolkit/platform/screen.h"
+#include "toolkit/text.h"
 #include "toolkit/widgets/dialogs.h"
 #include "window/progress.h"
 #include "window/tlmain.h"
@@ -19,8 +20,9 @@ namespace {
 
 void tellUnreadable(const std::string& path, const std::string& why) {
     tk::Screen::setMousePointer(tk::PointerDefault);
-    tk::msgBox("The picture \"" + path + "\" cannot be opened: " + why + ".", tk::MbIconStop,
-               "Open - ERROR");
+    // TRANSLATORS: %1 is the picture's file, %2 the reason, such as "the file is empty".
+    tk::msgBox(tk::fill(tk::tr("The picture \"%1\" cannot be opened: %2."), {path, why}),
+               tk::MbIconStop, tk::tr("Open - ERROR"));
 }
 
 std::string lower(std::string s) {

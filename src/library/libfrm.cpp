@@ -6,6 +6,7 @@
 #include "library/samples.h"
 #include "toolkit/pictures/picture_file.h"
 #include "toolkit/platform/screen.h"
+#include "toolkit/text.h"
 #include "toolkit/widgets/dialogs.h"
 #include "window/design.h"
 #include "window/tlmain.h"
@@ -31,7 +32,7 @@ libfrm::libfrm(tlmain& main)
       cb_del(*this, "cb_del"),
       cb_cancel(*this, "cb_cancel", tk::CommandButton::PictureAboveCaption),
       cb_add(*this, "cb_add", tk::CommandButton::PictureAboveCaption), main_(main) {
-    setCaption("Picture Library");
+    setCaption(tk::tr("Picture Library"));
     design::applyDialog(*this, cb_cancel);
     setIcon(main.icon());
 
@@ -80,7 +81,7 @@ libfrm::libfrm(tlmain& main)
     cb_cancel.Click = [this] { cb_cancel_Click(); };
 
     cb_add.move(270, 288, 152, 43);
-    cb_add.setCaption("&Add Image");
+    cb_add.setCaption(tk::tr("&Add Image"));
     cb_add.setPicture(tk::Picture::asset("add_image.svg", 24, 24));
     cb_add.setTabIndex(1);
     cb_add.Click = [this] { cb_add_Click(); };
@@ -161,8 +162,9 @@ void libfrm::cb_del_DragOver(tk::Control&, float, float, int state) {
 void libfrm::cb_del_DragDrop(tk::Control&, float, float) {
     const std::string f = libimg(DragImg).tag;
     if (f.empty()) return;
-    if (tk::msgBox("Delete '" + f + "'", tk::MbYesNo | tk::MbIconQuestion, "Delete Image") !=
-        tk::IdYes)
+    // TRANSLATORS: %1 is the picture's file, with its folder.
+    if (tk::msgBox(tk::fill(tk::tr("Delete '%1'"), {f}), tk::MbYesNo | tk::MbIconQuestion,
+                   tk::tr("Delete Image")) != tk::IdYes)
         return;
     // A file that cannot go simply stays in the refreshed list.
     std::error_code ec;

@@ -1,6 +1,7 @@
 #include "library/openpic.h"
 
 #include "core/tilemod.h"
+#include "toolkit/text.h"
 #include "toolkit/widgets/dialogs.h"
 #include "window/tlmain.h"
 
@@ -9,7 +10,9 @@
 
 namespace {
 
-constexpr const char* Filter = "Graphic Files(*.jpg;*.gif;*.bmp)|*.jpg;*.gif;*.bmp";
+// TRANSLATORS: the open-file dialog's kind of file, followed by its patterns.
+constexpr const char* FilterName = N_("Graphic Files");
+constexpr const char* Filter = "(*.jpg;*.gif;*.bmp)|*.jpg;*.gif;*.bmp";
 // No read-only box; only an existing file in an existing folder may be chosen.
 constexpr int Flags = 0x4 | 0x400 | 0x800 | 0x1000;
 
@@ -32,18 +35,21 @@ void OpenPic() {
     for (;;) {
         dlg.cancelError = true;
         dlg.fileName.clear();
-        dlg.filter = Filter;
+        dlg.filter = tk::tr(FilterName) + std::string(Filter);
         dlg.flags = Flags;
         if (dlg.showOpen() == tk::CommonDialog::CancelErrorNumber) return;
         // A plain prefix test: a neighbouring folder whose name starts like the library's
         // counts as the library too.
         if (dlg.fileName.compare(0, t.LibPath.size(), t.LibPath) == 0) {
-            tk::msgBox("This Picture is Already in the Library", tk::MbIconInformation, "Open");
+            tk::msgBox(tk::tr("This Picture is Already in the Library"), tk::MbIconInformation,
+                       // TRANSLATORS: a message box's title.
+                       tk::tr("Open"));
             continue;
         }
         const std::string& title = dlg.fileTitle;
         if (!endsWith(title, ".bmp") && !endsWith(title, ".gif") && !endsWith(title, ".jpg")) {
-            tk::msgBox("File Extension Must Be jpg, gif, or bmp", tk::MbOk, "Open - ERROR");
+            tk::msgBox(tk::tr("File Extension Must Be jpg, gif, or bmp"), tk::MbOk,
+                       tk::tr("Open - ERROR"));
             continue;
         }
         t.DlgFile = dlg.fileName;

@@ -8,8 +8,10 @@
 #include "toolkit/pictures/picture_file.h"
 #include "toolkit/platform/files.h"
 #include "toolkit/platform/screen.h"
+#include "toolkit/text.h"
 #include "toolkit/widgets/dialogs.h"
 #include "window/progress.h"
+#include "window/speech.h"
 #include "window/tlmain.h"
 
 #include <filesystem>
@@ -28,19 +30,23 @@ std::string quoted(const std::string& s) { return "\"" + s + "\""; }
 
 std::optional<std::string> writeSave(const TileMod& t, std::vector<uint8_t>& written) {
     const auto bytes = pzl::encode(pzl::fromState(t));
-    if (!bytes.ok()) return bytes.error;
+    if (!bytes.ok()) return sayHere(bytes.why);
     // A save the game would refuse to load must never take the place of a good one.
     if (const auto back = pzl::decode(*bytes.value); !back.ok())
-        return "The puzzle in play cannot be saved, because it could not be loaded again.\n" +
-               back.error;
+        // TRANSLATORS: %1 is the reason, such as "The saved puzzle is damaged: …".
+        return tk::fill(tk::tr("The puzzle in play cannot be saved, because it could not be "
+                               "loaded again.\n%1"),
+                        {sayHere(back.why)});
     written = *bytes.value;
     return tk::writeFileAtomic(t.SavePath, *bytes.value);
 }
 
 pzl::Outcome<pzl::SavedPuzzle> readSave(const std::string& path, std::vector<uint8_t>& bytes) {
     if (auto why = tk::readFile(path, bytes, pzl::fileSize(pzl::MaxPathBytes, LargestTileCount)))
-        return {std::nullopt, *why};
-    return pzl::decode(bytes);
+        return {std::nullopt, *why, {}};
+    auto saved = pzl::decode(bytes);
+    if (!saved.ok()) saved.error = sayHere(saved.why);
+    return saved;
 }
 
 // The picture must still be there and open; it is decoded here, at the size LoadPic will
@@ -49,8 +55,10 @@ std::optional<std::string> pictureProblem(const pzl::SavedPuzzle& p, double rati
                                           tk::Picture& decoded) {
     std::error_code ec;
     if (!fs::exists(p.PicPath, ec) && !ec)
-        return "The picture of the saved puzzle, " + quoted(p.PicPath) +
-               ", is no longer there. It may have been moved, renamed or deleted.";
+        // TRANSLATORS: %1 is the picture's file in quotes.
+        return tk::fill(tk::tr("The picture of the saved puzzle, %1, is no longer there. It may "
+                               "have been moved, renamed or deleted."),
+                        {quoted(p.PicPath)});
     std::string why;
     const tk::Picture pic = tk::openPictureFile(p.PicPath, &why);
     bool shown = !pic.empty();
@@ -66,8 +74,9 @@ std::optional<std::string> pictureProblem(const pzl::SavedPuzzle& p, double rati
         shown = !decoded.empty();
     }
     if (!shown)
-        return "The picture of the saved puzzle, " + quoted(p.PicPath) +
-               ", cannot be opened: " + why + ".";
+        // TRANSLATORS: %1 is the picture's file in quotes, %2 the reason.
+        return tk::fill(tk::tr("The picture of the saved puzzle, %1, cannot be opened: %2."),
+                        {quoted(p.PicPath), why});
     return std::nullopt;
 }
 
@@ -88,7 +97,7 @@ void tlmain::cb_save_Click() {
     if (t.PicPath.empty() || !t.PuzzleOn || t.FindMode) return;
     std::vector<uint8_t> written;
     if (auto why = writeSave(t, written)) {
-        tk::msgBox(*why, tk::MbIconStop, "Save - ERROR");
+        tk::msgBox(*why, tk::MbIconStop, tk::tr("Save - ERROR"));
         return;
     }
     // The save's own figures beside it. Should only they fail, the save still stands, and its
@@ -96,7 +105,7 @@ void tlmain::cb_save_Click() {
     const std::string progressFile = progress->progressPath();
     tk::removeStaleTemporaries(progressFile);
     tk::writeFileAtomic(progressFile, records::encodeProgress(progress->forSave(written)));
-    tk::msgBox("Puzzle Saved", tk::MbIconInformation, "Saved");
+    tk::msgBox(tk::tr("Puzzle Saved"), tk::MbIconInformation, tk::tr("Saved"));
 }
 
 void tlmain::cb_load_Click() {
@@ -104,7 +113,8 @@ void tlmain::cb_load_Click() {
     if (t.FindMode) return;
     std::error_code ec;
     if (!fs::exists(t.SavePath, ec) && !ec) {
-        tk::msgBox("No Saved Puzzle Found", tk::MbIconInformation, "Load Saved Puzzle");
+        tk::msgBox(tk::tr("No Saved Puzzle Found"), tk::MbIconInformation,
+                   tk::tr("Load Saved Puzzle"));
         return;
     }
 
@@ -118,10 +128,10 @@ void tlmain::cb_load_Click() {
         saved = readSave(t.SavePath, savedBytes);
         if (saved.ok())
             if (auto why = pictureProblem(*saved.value, tlrz_s.deviceRatio(), decoded))
-                saved = {std::nullopt, *why};
+                saved = {std::nullopt, *why, {}};
     }
     if (!saved.ok()) {
-        tk::msgBox(saved.error, tk::MbIconStop, "Open - ERROR");
+        tk::msgBox(saved.error, tk::MbIconStop, tk::tr("Open - ERROR"));
         return;
     }
 

@@ -1,14 +1,16 @@
 #include "core/tilemod.h"
 #include "toolkit/platform/screen.h"
 #include "toolkit/platform/system.h"
+#include "toolkit/text.h"
 #include "toolkit/widgets/dialogs.h"
 #include "window/tlmain.h"
 
 void tlmain::cb_exit_Click() {
     tilemod.FindMode = false;
     tk::Screen::setMousePointer(tk::PointerDefault);
-    if (tilemod.PuzzleOn && tk::msgBox("Save Current Puzzle", tk::MbYesNo | tk::MbIconQuestion,
-                                       "Save on Exit") == tk::IdYes)
+    if (tilemod.PuzzleOn &&
+        tk::msgBox(tk::tr("Save Current Puzzle"), tk::MbYesNo | tk::MbIconQuestion,
+                   tk::tr("Save on Exit")) == tk::IdYes)
         cb_save_Click();
     tk::app::end(0);
 }

@@ -68,30 +68,35 @@ private:
     std::size_t pos_ = 0;
 };
 
-Outcome<SavedPuzzle> refused(std::string text) { return {std::nullopt, std::move(text)}; }
-Outcome<SavedPuzzle> damaged(const std::string& why) {
-    return refused("The saved puzzle is damaged: " + why + ".");
+Outcome<SavedPuzzle> refused(Words why) {
+    std::string text = say(why);
+    return {std::nullopt, std::move(text), std::move(why)};
+}
+Outcome<SavedPuzzle> damaged(Words why) {
+    // TRANSLATORS: %1 is one of the reasons below, such as "piece 4 is missing".
+    return refused(Words::of(N_("The saved puzzle is damaged: %1."), {std::move(why)}));
 }
 
-std::string num(int v) { return std::to_string(v); }
+Words num(long long v) { return Words::fig(v); }
 
 bool hasMagic(std::span<const uint8_t> bytes) {
     return bytes.size() >= Magic.size() && std::equal(Magic.begin(), Magic.end(), bytes.begin());
 }
 
-std::optional<std::string> headerProblem(const SavedPuzzle& p, int16_t pathBytes) {
+std::optional<Words> headerProblem(const SavedPuzzle& p, int16_t pathBytes) {
     if (p.GameType != 'S' && p.GameType != 'D')
-        return "its game type is neither sliding (S) nor drag (D)";
+        return Words::of(N_("its game type is neither sliding (S) nor drag (D)"));
     if (p.GridSize < MinGrid || p.GridSize > MaxGrid)
-        return "its grid size, " + num(p.GridSize) + ", is not between " + num(MinGrid) + " and " +
-               num(MaxGrid);
+        return Words::of(N_("its grid size, %1, is not between %2 and %3"),
+                         {num(p.GridSize), num(MinGrid), num(MaxGrid)});
     if (p.TileCount != p.GridSize * p.GridSize)
-        return "its piece count, " + num(p.TileCount) + ", does not fit a " + num(p.GridSize) +
-               " by " + num(p.GridSize) + " grid";
+        // TRANSLATORS: %1 is the count of pieces, %2 the side of the grid.
+        return Words::of(N_("its piece count, %1, does not fit a %2 by %2 grid"),
+                         {num(p.TileCount), num(p.GridSize)});
     if (p.BlankPos < 0 || p.BlankPos >= p.TileCount)
-        return "its blank position, " + num(p.BlankPos) + ", is off the board";
-    if (pathBytes < 0) return "its picture path has a negative length";
-    if (pathBytes == 0) return "it names no picture";
+        return Words::of(N_("its blank position, %1, is off the board"), {num(p.BlankPos)});
+    if (pathBytes < 0) return Words::of(N_("its picture path has a negative length"));
+    if (pathBytes == 0) return Words::of(N_("it names no picture"));
     return std::nullopt;
 }
 
@@ -103,40 +108,49 @@ std::vector<int16_t> placeHomes(const SavedPuzzle& p) {
     return homes;
 }
 
-std::string placeName(int place, int tileCount) {
-    if (place < tileCount) return "board position " + num(place);
-    return "tray slot " + num(place - tileCount);
+// The reasons below name a place as their %1.
+Words placeName(int place, int tileCount) {
+    if (place < tileCount) return Words::of(N_("board position %1"), {num(place)});
+    return Words::of(N_("tray slot %1"), {num(place - tileCount)});
 }
 
-std::optional<std::string> emptinessProblem(const SavedPuzzle& p, int place, int16_t home) {
+std::optional<Words> emptinessProblem(const SavedPuzzle& p, int place, int16_t home) {
     const bool onBoard = place < p.TileCount;
     const int slot = place - p.TileCount;
     if (p.GameType == 'S' && onBoard && home == NoPiece)
-        return placeName(place, p.TileCount) + " is empty, but a sliding puzzle has no gaps";
+        // TRANSLATORS: %1 is "board position N" or "tray slot N".
+        return Words::of(N_("%1 is empty, but a sliding puzzle has no gaps"),
+                         {placeName(place, p.TileCount)});
     if (p.GameType == 'S' && !onBoard && home != NoPiece)
-        return placeName(place, p.TileCount) + " holds a piece, but a sliding puzzle has no tray";
+        // TRANSLATORS: %1 is "tray slot N".
+        return Words::of(N_("%1 holds a piece, but a sliding puzzle has no tray"),
+                         {placeName(place, p.TileCount)});
     if (p.GameType == 'D' && !onBoard && slot >= p.GridSize && home != NoPiece)
-        return placeName(place, p.TileCount) + " holds a piece, but a " + num(p.GridSize) + " by " +
-               num(p.GridSize) + " puzzle has only " + num(p.GridSize) + " tray slots";
+        // TRANSLATORS: %1 is "tray slot N", %2 the side of the grid.
+        return Words::of(N_("%1 holds a piece, but a %2 by %2 puzzle has only %2 tray slots"),
+                         {placeName(place, p.TileCount), num(p.GridSize)});
     return std::nullopt;
 }
 
-std::optional<std::string> piecesProblem(const SavedPuzzle& p) {
+std::optional<Words> piecesProblem(const SavedPuzzle& p) {
     const std::vector<int16_t> homes = placeHomes(p);
     std::vector<bool> seen(p.TileCount, false);
     for (int place = 0; place < int(homes.size()); ++place) {
         const int16_t home = homes[place];
         if (home < NoPiece || home >= p.TileCount)
-            return placeName(place, p.TileCount) + " holds an unknown piece, " + num(home);
+            // TRANSLATORS: %1 is "board position N" or "tray slot N", %2 the piece's number.
+            return Words::of(N_("%1 holds an unknown piece, %2"),
+                             {placeName(place, p.TileCount), num(home)});
         if (auto why = emptinessProblem(p, place, home)) return why;
         if (home == NoPiece) continue;
-        if (seen[home]) return "piece " + num(home) + " lies in two places";
+        if (seen[home]) return Words::of(N_("piece %1 lies in two places"), {num(home)});
         seen[home] = true;
     }
     const auto missing = std::find(seen.begin(), seen.end(), false);
-    if (missing != seen.end()) return "piece " + num(int(missing - seen.begin())) + " is missing";
+    if (missing != seen.end())
+        return Words::of(N_("piece %1 is missing"), {num(missing - seen.begin())});
     if (p.GameType == 'S' && p.Board[p.BlankPos].HomePos != p.TileCount - 1)
-        return "the blank piece is not at the blank position";
+        return Words::of(N_("the blank piece is not at the blank position"));
     return std::nullopt;
 }
 
@@ -146,23 +160,31 @@ int countRight(const SavedPuzzle& p) {
     return right;
 }
 
-std::optional<std::string> countProblem(const SavedPuzzle& p) {
+std::optional<Words> countProblem(const SavedPuzzle& p) {
     const int right = countRight(p);
     if (p.RightCount != right)
-        return "it counts " + num(p.RightCount) + " pieces in place, but " + num(right) + " are";
-    if (right == p.TileCount) return "it is already solved, so it cannot be a puzzle in play";
+        // TRANSLATORS: %1 is the count the file states, %2 the true count.
+        return Words::of(N_("it counts %1 pieces in place, but %2 are"),
+                         {num(p.RightCount), num(right)});
+    if (right == p.TileCount)
+        return Words::of(N_("it is already solved, so it cannot be a puzzle in play"));
     return std::nullopt;
 }
 
 } // namespace
 
 Outcome<std::vector<uint8_t>> encode(const SavedPuzzle& p) {
+    auto cannot = [](Words why) -> Outcome<std::vector<uint8_t>> {
+        std::string text = say(why);
+        return {std::nullopt, std::move(text), std::move(why)};
+    };
     if (p.PicPath.size() > std::size_t(MaxPathBytes))
-        return {std::nullopt, "The picture path is too long to be saved: it has " +
-                                  std::to_string(p.PicPath.size()) + " bytes, and at most " +
-                                  num(MaxPathBytes) + " fit."};
+        return cannot(Words::of(
+            N_("The picture path is too long to be saved: it has %1 bytes, and at most %2 fit."),
+            {num((long long)p.PicPath.size()), num(MaxPathBytes)}));
     if (p.TileCount < 0 || p.Board.size() != std::size_t(p.TileCount) + 1)
-        return {std::nullopt, "The puzzle cannot be saved: its board does not match its pieces."};
+        return cannot(
+            Words::of(N_("The puzzle cannot be saved: its board does not match its pieces.")));
 
     std::vector<uint8_t> out;
     out.reserve(fileSize(p.PicPath.size(), std::size_t(p.TileCount)));
@@ -179,13 +201,14 @@ Outcome<std::vector<uint8_t>> encode(const SavedPuzzle& p) {
     w.zeros(ReservedBytes);
     for (const TileRec& r : p.Board) w.record(r);
     for (const TileRec& r : p.Tray) w.record(r);
-    return {std::move(out), {}};
+    return {std::move(out), {}, {}};
 }
 
 Outcome<SavedPuzzle> decode(std::span<const uint8_t> bytes) {
-    if (!hasMagic(bytes)) return refused("This is not a saved Zolta puzzle.");
+    if (!hasMagic(bytes)) return refused(Words::of(N_("This is not a saved Zolta puzzle.")));
     if (bytes.size() < PathOffset)
-        return damaged("the file ends after " + std::to_string(bytes.size()) + " bytes");
+        return damaged(
+            Words::of(N_("the file ends after %1 bytes"), {num((long long)bytes.size())}));
 
     ByteReader in(bytes);
     in.skip(Magic.size());
@@ -202,12 +225,12 @@ Outcome<SavedPuzzle> decode(std::span<const uint8_t> bytes) {
     // Both counts are small and positive by now, so the expected size cannot overflow.
     const std::size_t expected = fileSize(std::size_t(pathBytes), std::size_t(p.TileCount));
     if (bytes.size() != expected)
-        return damaged("the file has " + std::to_string(bytes.size()) + " bytes instead of " +
-                       std::to_string(expected));
+        return damaged(Words::of(N_("the file has %1 bytes instead of %2"),
+                                 {num((long long)bytes.size()), num((long long)expected)}));
 
     p.PicPath = in.text(std::size_t(pathBytes));
     if (p.PicPath.find('\0') != std::string::npos)
-        return damaged("its picture path contains a NUL character");
+        return damaged(Words::of(N_("its picture path contains a NUL character")));
     in.skip(ReservedBytes);
     p.Board.resize(std::size_t(p.TileCount) + 1);
     for (TileRec& r : p.Board) r = in.record();
@@ -215,7 +238,7 @@ Outcome<SavedPuzzle> decode(std::span<const uint8_t> bytes) {
 
     if (auto why = piecesProblem(p)) return damaged(*why);
     if (auto why = countProblem(p)) return damaged(*why);
-    return {std::move(p), {}};
+    return {std::move(p), {}, {}};
 }
 
 SavedPuzzle fromState(const TileMod& s) {

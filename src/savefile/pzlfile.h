@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/tilemod.h"
+#include "core/words.h"
 
 #include <array>
 #include <cstddef>
@@ -47,11 +48,13 @@ struct SavedPuzzle {
     friend bool operator==(const SavedPuzzle&, const SavedPuzzle&) = default;
 };
 
-// A value, or the reason there is none in words a player can read.
+// A value, or the reason there is none in words a player can read: in English, and as words
+// for the game to say in the player's language.
 template <class T>
 struct Outcome {
     std::optional<T> value;
     std::string error;
+    Words why;
     bool ok() const { return value.has_value(); }
 };
 

@@ -2,6 +2,7 @@
 
 #include "commands/solving.h"
 #include "toolkit/numeric.h"
+#include "toolkit/text.h"
 #include "window/tlmain.h"
 
 #include <utility>
@@ -79,26 +80,26 @@ void applyMain(tlmain& f) {
 
     f.fr_cmd.move(224, 0, CommandBarW, CommandBarH);
     const ButtonDesign buttons[] = {
-        {&tlmain::cb_new, 0, "Open Image", "icon_new.svg"},
-        {&tlmain::cb_lib, 411, "Image Library", "icon_lib.svg"},
-        {&tlmain::cb_load, 822, "Open Saved Game", "icon_load.svg"},
-        {&tlmain::cb_save, 1233, "Save Current Game", "icon_save.svg"},
-        {&tlmain::cb_type, 1644, "Change Game Type", "type_drag.svg"},
-        {&tlmain::cb_grid, 2055, "Set Grid Color", "grid_black_lines.svg"},
-        {&tlmain::cb_resize, 2466, "Set Number of Pieces", "icon_resize.svg"},
-        {&tlmain::cb_scramble, 2877, "Scramble Pieces", "icon_scramble.svg"},
-        {&tlmain::cb_full, 3288, "Display Full Image", "icon_full.svg"},
-        {&tlmain::cb_help, 3699, "Find Tile Position", "icon_help.svg"},
-        {&tlmain::cb_helpdoc, 4110, "View Help", "icon_helpdoc.svg"},
-        {&tlmain::cb_min, 4521, "Minimize Game", "icon_min.svg"},
-        {&tlmain::cb_exit, 4935, "Exit Game", "icon_exit.svg"},
+        {&tlmain::cb_new, 0, N_("Open Image"), "icon_new.svg"},
+        {&tlmain::cb_lib, 411, N_("Image Library"), "icon_lib.svg"},
+        {&tlmain::cb_load, 822, N_("Open Saved Game"), "icon_load.svg"},
+        {&tlmain::cb_save, 1233, N_("Save Current Game"), "icon_save.svg"},
+        {&tlmain::cb_type, 1644, N_("Change Game Type"), "type_drag.svg"},
+        {&tlmain::cb_grid, 2055, N_("Set Grid Color"), "grid_black_lines.svg"},
+        {&tlmain::cb_resize, 2466, N_("Set Number of Pieces"), "icon_resize.svg"},
+        {&tlmain::cb_scramble, 2877, N_("Scramble Pieces"), "icon_scramble.svg"},
+        {&tlmain::cb_full, 3288, N_("Display Full Image"), "icon_full.svg"},
+        {&tlmain::cb_help, 3699, N_("Find Tile Position"), "icon_help.svg"},
+        {&tlmain::cb_helpdoc, 4110, N_("View Help"), "icon_helpdoc.svg"},
+        {&tlmain::cb_min, 4521, N_("Minimize Game"), "icon_min.svg"},
+        {&tlmain::cb_exit, 4935, N_("Exit Game"), "icon_exit.svg"},
     };
     int tab = 0;
     for (const ButtonDesign& d : buttons) {
         tk::CommandButton& b = f.*d.button;
         b.move(tk::twipsToPixels(float(d.leftTwips)), tk::twipsToPixels(15), tk::twipsToPixels(330),
                tk::twipsToPixels(330));
-        b.setToolTip(d.toolTip);
+        b.setToolTip(tk::tr(d.toolTip));
         const bool small = std::string(d.icon).rfind("grid_", 0) == 0;
         b.setPicture(tk::Picture::asset(d.icon, small ? 16 : 18, small ? 16 : 18));
         b.setTabIndex(tab++);
@@ -148,7 +149,7 @@ void applyMain(tlmain& f) {
     f.lblmsg.foreColor = 0x00FFFF00;
     f.lblmsg.backColor = 0x00808080;
     f.lblmsg.alignment = tk::Label::AlignCenter;
-    f.lblmsg.caption = ContinueText;
+    f.lblmsg.caption = tk::tr(ContinueText);
     f.lblmsg.setVisible(false);
 
     f.hlpdoc.setVisible(false);
@@ -157,14 +158,19 @@ void applyMain(tlmain& f) {
     f.hlpdoc.setBackColor(0xFFFFFF);
     f.hlpdoc.setForeColor(0x00FF0000);
     f.hlpdoc.setFont({"Arial", 12.0f, true});
-    f.hlpdoc.setPicture(tk::Picture::asset("help_panel.svg", 590, 596));
+    // The page of the player's language, drawn by tools/make-help-panel.py; English without one.
+    const std::string language = tk::catalogueLanguage();
+    tk::Picture page;
+    if (!language.empty()) page = tk::Picture::asset("help_panel." + language + ".svg", 590, 596);
+    f.hlpdoc.setPicture(page.empty() ? tk::Picture::asset("help_panel.svg", 590, 596) : page);
     f.hlpdoc.Click = [&f] { f.hlpdoc_Click(); };
     f.hlpdoc.move(103, 4);
 }
 
 void applyDialog(tk::Form& f, tk::CommandButton& cancel) {
     f.setBackColor(DialogGrey);
-    cancel.setCaption("&Cancel");
+    cancel.setCaption(f.name() == "rzfrm" ? tk::trc("rzfrm", "&Cancel")
+                                          : tk::trc("libfrm", "&Cancel"));
     cancel.setPicture(tk::Picture::asset("door.svg", 24, 24));
     cancel.setTabIndex(0);
 }

@@ -1,6 +1,8 @@
 // The main window's design-time properties: names, kinds, sizes, colours, pictures.
 #pragma once
 
+#include "toolkit/text.h"
+
 class tlmain;
 namespace tk {
 class CommandButton;
@@ -15,7 +17,7 @@ constexpr unsigned FrameMauve = 0x00857AC0;
 constexpr unsigned FrameCyan = 0x00FFFF00;
 constexpr unsigned BarRed = 0x000000FF;
 constexpr const char* MakerName = "Pebblewick Games";
-constexpr const char* ContinueText = "Click Image Continue To Game";
+constexpr const char* ContinueText = N_("Click Image Continue To Game");
 constexpr int CommandBarW = 353;
 constexpr int CommandBarH = 24;
 

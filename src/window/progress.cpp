@@ -5,7 +5,9 @@
 #include "core/tilemod.h"
 #include "toolkit/platform/files.h"
 #include "toolkit/platform/system.h"
+#include "toolkit/text.h"
 #include "toolkit/widgets/controls.h"
+#include "window/speech.h"
 #include "window/tlmain.h"
 
 #include <filesystem>
@@ -192,7 +194,8 @@ void PuzzleProgress::solved() {
         // A record that cannot be written is still shown; the file keeps the last good table.
         if (b.moves || b.seconds) tk::writeFileAtomic(recordsPath(), records::encodeTable(*table_));
     }
-    result_ = progress::resultLines(r);
+    result_.clear();
+    for (const Words& w : progress::resultWords(r)) result_.push_back(sayHere(w));
     refresh();
 }
 
@@ -290,22 +293,27 @@ void PuzzleProgress::refresh() {
     const auto& t = tilemod;
     std::vector<std::string> left(8), right(10);
     if (fig.shown) {
-        left[0] = "Moves";
+        left[0] = tk::tr("Moves");
         left[1] = progress::movesText(fig.moves);
-        left[2] = "Time";
+        left[2] = tk::tr("Time");
         left[3] = progress::timeText(fig.seconds);
-        left[4] = "Pieces home";
+        left[4] = tk::tr("Pieces home");
         left[5] = std::to_string(fig.home) + "/" + std::to_string(fig.total);
         const bool offered = t.GameType == 'D' || t.GridSize <= 4;
         if (offered && fig.result.empty()) {
-            left[6] = t.GameType == 'D' ? "Fewest drops left" : "Fewest moves left";
+            left[6] = t.GameType == 'D' ? tk::tr("Fewest drops left") : tk::tr("Fewest moves left");
             left[7] = fig.fewest ? progress::movesText(*fig.fewest) : Pending;
         }
-        right[0] = "Best " + std::to_string(t.GridSize) + "\u00d7" + std::to_string(t.GridSize);
-        right[1] = fig.best ? progress::movesText(fig.best->moves) + " moves" : "\u2013";
+        // TRANSLATORS: the record of this size, %1 its side: "Best 6×6".
+        right[0] = tk::fill(tk::tr("Best %1×%1"), {std::to_string(t.GridSize)});
+        // TRANSLATORS: the record's moves, %1 the count ("1 234"); English says "moves" for
+        // every count, as the panel always has.
+        right[1] = fig.best ? tk::fill(tk::trn("%1 moves", "%1 moves", unsigned(fig.best->moves)),
+                                       {progress::movesText(fig.best->moves)})
+                            : "\u2013";
         right[2] = fig.best ? progress::timeText(fig.best->seconds) : "";
-        if (fig.helped) right[3] = "Helped: no record";
-        if (fig.searching) right[4] = "Searching\u2026";
+        if (fig.helped) right[3] = tk::tr("Helped: no record");
+        if (fig.searching) right[4] = tk::tr("Searching…");
         for (size_t i = 0; i < fig.result.size() && i + 5 < right.size(); ++i)
             right[i + 5] = fig.result[i];
     }

@@ -9,8 +9,10 @@
 # short runs on a second, large screen at scale 2 and 1.5 check the window's device size, that
 # the board is sharp and that its grid lines keep one width there, and that every piece of a
 # scrambled photo shows its home's very device pixels at 1.25, 1.5 and 2; a 1 x screen of
-# 2560 x 1440 is zoomed by the game's own keys (and clicked at 1.5), and a 1024 x 768 screen at
-# scale 2 must hold the whole window. The pictures stay in OUT for a reviewer.
+# 2560 x 1440 is zoomed by the game's own keys (and clicked at 1.5), a 1024 x 768 screen at
+# scale 2 must hold the whole window, and on window-managed screens of 1920 x 1080 and
+# 2560 x 1440 every zoom step from a fresh start must show the whole window drawn at its scale,
+# read off the root window. The pictures stay in OUT for a reviewer.
 #
 #   tests/display/real_display.sh [BUILD_DIR [OUT]]
 #
@@ -621,13 +623,23 @@ for scale in 1.25 1.5 2; do
     for grid in 6 7; do scramble_and_shoot "$scale" "$grid"; done
 done
 
-# ---- 11. the game's own zoom on a 1 x screen of 2560 x 1440: Ctrl+= steps 1 -> 1.25 -> 1.5, the
+# ---- 11. the game's own zoom on a 1 x screen of 2560 x 1440 with openbox: Ctrl+= steps 1 -> 1.25 -> 1.5, the
 # window's device size follows, a puzzle in play goes on as it was, Ctrl+0 goes back, zooming
 # out stops at 1, and the zoom is kept for the next start.
-Xvfb -displayfd 3 -screen 0 2560x1440x24 -nolisten tcp 3>"$tmp/xdisplay3" 2>"$tmp/xvfb3.log" &
-pids+=($!)
-wait_for 20 test -s "$tmp/xdisplay3" || fail "the 2560 x 1440 Xvfb did not start: $(tail -3 "$tmp/xvfb3.log")"
-wide_display=":$(cat "$tmp/xdisplay3")"
+# A window manager on this server too: its configure of the grown window comes after the game's
+# own repaint, as on a player's desktop.
+start_wm_display() { # WxH NAME: an X server of that size with openbox, into NEW_DISPLAY
+    Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp 3>"$tmp/xdisplay-$2" 2>"$tmp/xvfb-$2.log" &
+    pids+=($!)
+    wait_for 20 test -s "$tmp/xdisplay-$2" || fail "the $1 Xvfb did not start: $(tail -3 "$tmp/xvfb-$2.log")"
+    NEW_DISPLAY=":$(cat "$tmp/xdisplay-$2")"
+    DISPLAY=$NEW_DISPLAY openbox --sm-disable >"$tmp/openbox-$2.log" 2>&1 &
+    pids+=($!)
+    wm_on() { DISPLAY=$NEW_DISPLAY xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+    wait_for 20 wm_on || fail "openbox did not start on the $1 screen: $(tail -3 "$tmp/openbox-$2.log")"
+}
+start_wm_display 2560x1440 wide
+wide_display=$NEW_DISPLAY
 zoom_run() { # NAME: the driver on the wide screen, the script on standard input
     DISPLAY=$wide_display "$driver_bin" --display --dir "$tmp/zoom" >"$tmp/$1.out" 2>"$tmp/$1.err" ||
         fail "the zoom run $1 ended badly: $(tail -3 "$tmp/$1.err")"
@@ -734,5 +746,75 @@ forget "$small_pid"
 ((SX >= 0 && SY >= 0 && SX + SW <= 1024 && SY + SH <= 768)) ||
     fail "at scale 2 on 1024 x 768 the window is ${SW}x$SH at ($SX, $SY): off the screen"
 note "  12-small-screen-2: ${SW}x$SH at ($SX, $SY), all on the screen"
+
+# ---- 13. every zoom step from a fresh start, on window-managed screens of 1920 x 1080 and
+# 2560 x 1440: the real game, started at 1 with no zoom remembered, is zoomed in by real keys
+# until the screen holds no larger step. After each step the window is read from the root
+# window, as the player sees it, and must be the driver's picture of the same step: no strip
+# left unpainted, the bar, the frame and the panels' text all drawn at the new scale.
+zoom_fresh() { # WxH DISPLAY STEPS...: STEPS as ZOOM:WxH, the window's device size after each
+    local screen=$1 display=$2 name w step size want ref real n
+    shift 2
+    name=13-fresh-$screen
+    local script="shot tlmain $out/$name-1-driver.png"$'\n'
+    for step in "$@"; do script+="key Ctrl+="$'\n'"shot tlmain $out/$name-${step%%:*}-driver.png"$'\n'; done
+    "$driver_bin" --screen "$screen" --dir "$tmp/$name-driver" <<<"$script" 2>"$tmp/$name.err" ||
+        fail "the driver's zoom steps on $screen ended badly: $(tail -3 "$tmp/$name.err")"
+    mkdir "$tmp/$name"
+    cp "$game_bin" "$tmp/$name/zolta"
+    (cd "$tmp" && exec env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORMTHEME -u XDG_CURRENT_DESKTOP \
+        DISPLAY="$display" QT_QPA_PLATFORM=xcb "$tmp/$name/zolta" >"$tmp/$name.log" 2>&1) &
+    local fresh_pid=$!
+    pids+=("$fresh_pid")
+    fresh_window() {
+        local c
+        for c in $(DISPLAY=$display xdotool search --class Zolta 2>/dev/null); do
+            DISPLAY=$display xwininfo -id "$c" 2>/dev/null | grep -q 'Map State: IsViewable' &&
+                DISPLAY=$display xwininfo -id "$c" | grep -q 'Width: 806' && { echo "$c"; return 0; }
+        done
+        return 1
+    }
+    wait_for 20 fresh_window >/dev/null || fail "no game window on $screen: $(head -3 "$tmp/$name.log")"
+    w=$(fresh_window)
+    DISPLAY=$display xdotool mousemove 0 0
+    fresh_size() { DISPLAY=$display xwininfo -id "$w" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}'; }
+    local sizes=() results=()
+    for step in 1:806x606 "$@"; do
+        want=${step#*:} ref="$out/$name-${step%%:*}-driver.png" real="$out/$name-${step%%:*}-real.png"
+        if [[ ${step%%:*} != 1 ]]; then
+            DISPLAY=$display xdotool windowactivate --sync "$w" key --clearmodifiers ctrl+equal 2>/dev/null ||
+                DISPLAY=$display xdotool key --window "$w" ctrl+equal
+        fi
+        size_is() { [[ $(fresh_size) == "$want" ]]; }
+        wait_for 10 size_is || fail "zoom ${step%%:*} on $screen: the window is $(fresh_size), not $want"
+        # The whole window as the screen shows it, until it looks like the driver's picture.
+        for _ in $(seq 40); do
+            read -r ZX ZY < <(DISPLAY=$display xwininfo -id "$w" |
+                awk '/Absolute upper-left X:/ {x=$4} /Absolute upper-left Y:/ {y=$4} END {print x, y}')
+            DISPLAY=$display import -window root -crop "$want+$ZX+$ZY" +repage "$real" 2>/dev/null
+            n=$(compare -metric AE -fuzz 3% "$real" "$ref" null: 2>&1) || true
+            n=${n%% *}
+            [[ $n =~ ^[0-9]+$ ]] && ((n <= tolerance)) && break
+            sleep 0.25
+        done
+        compare -fuzz 3% "$real" "$ref" "$tmp/diff.png" 2>/dev/null || true
+        convert "$real" "$ref" "$tmp/diff.png" +append "$out/$name-${step%%:*}-side-by-side.png"
+        [[ $n =~ ^[0-9]+$ ]] && ((n <= tolerance)) ||
+            fail "zoom ${step%%:*} on $screen: the screen differs from the driver's picture in $n pixels (see $name-${step%%:*}-side-by-side.png)"
+        results+=("${step%%:*}: $n")
+    done
+    # No step beyond the last: the screen holds none.
+    DISPLAY=$display xdotool key --window "$w" ctrl+equal
+    sleep 0.5
+    [[ $(fresh_size) == "$want" ]] ||
+        fail "on $screen the zoom went past its last step: $(fresh_size)"
+    kill "$fresh_pid" 2>/dev/null
+    wait "$fresh_pid" 2>/dev/null || true
+    forget "$fresh_pid"
+    note "  $name: pixels unlike the driver's at each step: ${results[*]}"
+}
+start_wm_display 1920x1080 full-hd
+zoom_fresh 1920x1080 "$NEW_DISPLAY" 1.25:1008x758 1.5:1209x909 1.75:1411x1061
+zoom_fresh 2560x1440 "$wide_display" 1.25:1008x758 1.5:1209x909 1.75:1411x1061 2:1612x1212
 
 note "real display: ok in $((SECONDS - started)) s; screenshots in $out"

@@ -31,6 +31,12 @@ fi
 grep -qx "Exec=$prefix/bin/zolta %f" "$prefix/share/applications/$id.desktop" ||
     fail "the menu entry does not start $prefix/bin/zolta"
 [[ -s "$prefix/share/metainfo/$id.metainfo.xml" ]] || fail "no metainfo"
+# Translated, and the translations beside the program, where this kind looks for them.
+grep -q '^Name\[de\]=' "$prefix/share/applications/$id.desktop" || fail "no German menu entry"
+grep -q 'xml:lang="de"' "$prefix/share/metainfo/$id.metainfo.xml" || fail "no German metainfo"
+for lang in $(grep -v '^#' "$(dirname "$0")/../../po/LINGUAS"); do
+    [[ -s "$folder/locale/$lang/LC_MESSAGES/zolta.mo" ]] || fail "no $lang catalogue in $folder"
+done
 [[ -s "$prefix/share/icons/hicolor/scalable/apps/$id.svg" ]] || fail "no scalable icon"
 for size in 16 22 24 32 48 64 128 256; do
     png="$prefix/share/icons/hicolor/${size}x${size}/apps/$id.png"

@@ -27,6 +27,9 @@ for f in "${docs[@]}" share/man/man6/zolta.6.gz \
     [[ -s "$prefix/$f" ]] || fail "no $f"
 done
 [[ ${#docs[@]} -eq 0 ]] || gzip -t "$prefix/share/doc/zolta/changelog.gz" || fail "changelog.gz is not gzip"
+for lang in $(grep -v '^#' "$(dirname "$0")/../../po/LINGUAS"); do
+    [[ -s "$prefix/share/locale/$lang/LC_MESSAGES/zolta.mo" ]] || fail "no $lang catalogue"
+done
 
 # A player who is not root: root's files would go to root's own home whatever HOME says.
 home="$dir/home"

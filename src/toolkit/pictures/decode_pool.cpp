@@ -3,6 +3,7 @@
 #include "toolkit/pictures/decode_status.h"
 #include "toolkit/pictures/picture_impl.h"
 
+#include "toolkit/text.h"
 #include "toolkit/widgets/native.h"
 
 #include <QApplication>
@@ -229,7 +230,7 @@ int decodesInFlight() { return detail::inFlight.load(); }
 
 Picture decodePicture(const Picture& pic, int w, int h, std::string* error, double ratio) {
     if (pic.empty() || w <= 0 || h <= 0) {
-        if (error) *error = "it was asked for at no size";
+        if (error) *error = tk::tr("it was asked for at no size");
         return {};
     }
     // The surface it ends in is made once the picture is in: it and a photo's large decode

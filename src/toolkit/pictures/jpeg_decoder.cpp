@@ -1,6 +1,7 @@
 #include "toolkit/pictures/jpeg_decoder.h"
 
 #include "toolkit/pictures/picture_check.h"
+#include "toolkit/text.h"
 
 #include <QTransform>
 
@@ -22,8 +23,10 @@
 namespace tk::detail {
 namespace {
 
-const char* const Undecodable = "its picture data is damaged and could not be decoded";
-const char* const NoMemory = "there is not enough memory to decode it";
+const char* Undecodable() {
+    return tk::tr(N_("its picture data is damaged and could not be decoded"));
+}
+const char* NoMemory() { return tk::tr(N_("there is not enough memory to decode it")); }
 
 // One decode: libjpeg's state with its error handling, and what it writes. It lives on the
 // heap so that nothing libjpeg's long jump crosses is lost.
@@ -274,7 +277,7 @@ QImage failed(std::string* error, const char* why) {
 bool readJpegHeader(int fd, JpegHeader& out, std::string* error) {
     auto k = std::make_unique<Decoder>();
     k->readFrom(fd);
-    if (!readHeader(*k) || k->file.failed) return fail(error, Undecodable);
+    if (!readHeader(*k) || k->file.failed) return fail(error, Undecodable());
     out.width = int(k->d.image_width);
     out.height = int(k->d.image_height);
     out.orientation = readExif(k->exif, false).orientation;
@@ -284,7 +287,7 @@ bool readJpegHeader(int fd, JpegHeader& out, std::string* error) {
 QImage decodeJpeg(int fd, int w, int h, std::string* error) {
     auto k = std::make_unique<Decoder>();
     k->readFrom(fd);
-    if (!readHeader(*k) || k->file.failed) return failed(error, Undecodable);
+    if (!readHeader(*k) || k->file.failed) return failed(error, Undecodable());
     JpegHeader head;
     head.width = int(k->d.image_width);
     head.height = int(k->d.image_height);
@@ -297,8 +300,8 @@ QImage decodeJpeg(int fd, int w, int h, std::string* error) {
         QImage img = fromPreview(exif.preview, head, sw, sh);
         if (!img.isNull()) return img;
     }
-    if (!decodeScaled(*k, sw, sh) || k->file.failed) return failed(error, Undecodable);
-    if (k->outOfMemory) return failed(error, NoMemory);
+    if (!decodeScaled(*k, sw, sh) || k->file.failed) return failed(error, Undecodable());
+    if (k->outOfMemory) return failed(error, NoMemory());
     return finish(std::move(k->out), sw, sh, head.orientation);
 }
 

@@ -1,4 +1,5 @@
 #include "toolkit/pictures/picture_check.h"
+#include "toolkit/text.h"
 
 #include <algorithm>
 #include <array>
@@ -8,31 +9,42 @@
 namespace tk::piccheck {
 namespace {
 
-const char* const NotAPicture = "it is not a JPEG, GIF or BMP picture";
-const char* const EmptyFile = "the file is empty";
-const char* const Incomplete = "the file ends before the picture does, so it is incomplete";
-const char* const NoPicture = "the file holds no picture";
+const char* NotAPicture() { return tk::tr(N_("it is not a JPEG, GIF or BMP picture")); }
+const char* EmptyFile() { return tk::tr(N_("the file is empty")); }
+const char* Incomplete() {
+    return tk::tr(N_("the file ends before the picture does, so it is incomplete"));
+}
+const char* NoPicture() { return tk::tr(N_("the file holds no picture")); }
 
-std::string damaged(const std::string& detail) { return "the picture is damaged (" + detail + ")"; }
+// The details below are given in English and said here in the player's language.
+std::string damaged(const std::string& detail) {
+    // TRANSLATORS: %1 is a detail such as "a marker is missing".
+    return tk::fill(tk::tr("the picture is damaged (%1)"), {tk::tr(detail.c_str())});
+}
 
 std::string size(uint64_t w, uint64_t h) {
-    return std::to_string(w) + " \xC3\x97 " + std::to_string(h) + " pixels";
+    // TRANSLATORS: a picture's size, "4000 × 3000 pixels".
+    return tk::fill(tk::tr("%1 × %2 pixels"), {std::to_string(w), std::to_string(h)});
 }
 
 std::string tooLarge(uint64_t w, uint64_t h) {
-    return "the picture is " + size(w, h) + ", more than the game can open";
+    // TRANSLATORS: %1 is the picture's size, "4000 × 3000 pixels".
+    return tk::fill(tk::tr("the picture is %1, more than the game can open"), {size(w, h)});
 }
 
 std::string megabytes(uint64_t bytes) {
-    return std::to_string((bytes + (1u << 20) - 1) >> 20) + " MB";
+    return tk::fill(tk::tr("%1 MB"), {std::to_string((bytes + (1u << 20) - 1) >> 20)});
 }
 
 std::string tooMuchExtra(uint64_t cap) {
-    return "the file holds more comments and camera data (over " + megabytes(cap) +
-           ") than a picture needs";
+    return tk::fill(
+        tk::tr("the file holds more comments and camera data (over %1) than a picture needs"),
+        {megabytes(cap)});
 }
 
-const char* const Overlong = "its coded data runs on far past what the picture can hold";
+const char* Overlong() {
+    return tk::tr(N_("its coded data runs on far past what the picture can hold"));
+}
 
 uint16_t be16(const uint8_t* p) { return uint16_t(p[0] << 8 | p[1]); }
 uint16_t le16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
@@ -67,25 +79,25 @@ Verdict checkJpeg(Bytes& in, const Limits& lim) {
             // fill). Anything else is damage, and searching on for a marker would walk the
             // whole file.
             const int b = in.get();
-            if (b < 0) return v.problem = Incomplete, v;
+            if (b < 0) return v.problem = Incomplete(), v;
             if (b != 0xFF) return v.problem = damaged("a marker is missing"), v;
             do m = in.get();
             while (m == 0xFF);
-            if (m < 0) return v.problem = Incomplete, v;
+            if (m < 0) return v.problem = Incomplete(), v;
         }
         if (m == 0xD9) { // end of picture
-            if (f.scans == 0) v.problem = NoPicture;
+            if (f.scans == 0) v.problem = NoPicture();
             // Judged once all scans are counted: a file of too many says so first.
             else if (visits > lim.jpegVisitsPerBlock * blocks)
-                v.problem = "it is a progressive JPEG built of too many passes over its picture "
-                            "to decode quickly";
+                v.problem = tk::tr("it is a progressive JPEG built of too many passes over its "
+                                   "picture to decode quickly");
             return v;
         }
         if (m == 0xD8) return v.problem = damaged("it starts twice"), v;
         if (m == 0x00) return v.problem = damaged("a marker is missing"), v;
         if (m == 0x01 || (m >= 0xD0 && m <= 0xD7)) continue; // no length
         uint8_t len[2];
-        if (!in.read(len, 2)) return v.problem = Incomplete, v;
+        if (!in.read(len, 2)) return v.problem = Incomplete(), v;
         const int length = be16(len);
         if (length < 2) return v.problem = damaged("a segment has an impossible length"), v;
         const int body = length - 2;
@@ -95,14 +107,15 @@ Verdict checkJpeg(Bytes& in, const Limits& lim) {
             if (sof) return v.problem = damaged("it describes its frame twice"), v;
             sof = true;
             if (body < 6 || body > int(seg.size())) return v.problem = damaged("bad frame"), v;
-            if (!in.read(seg.data(), std::size_t(body))) return v.problem = Incomplete, v;
+            if (!in.read(seg.data(), std::size_t(body))) return v.problem = Incomplete(), v;
             if (m == 0xC3 || (m >= 0xC5 && m <= 0xC7) || m >= 0xCB)
-                return v.problem = "it is a lossless or hierarchical JPEG, a kind the game "
-                                   "cannot read",
+                return v.problem = tk::tr("it is a lossless or hierarchical JPEG, a kind the "
+                                          "game cannot read"),
                        v;
             if (seg[0] != 8)
-                return v.problem = "it is a " + std::to_string(seg[0]) +
-                                   "-bit JPEG, a kind the game cannot read",
+                return v.problem = tk::fill(tk::tr("it is a %1-bit JPEG, a kind the game "
+                                                   "cannot read"),
+                                            {std::to_string(seg[0])}),
                        v;
             f.height = be16(&seg[1]);
             f.width = be16(&seg[3]);
@@ -130,9 +143,11 @@ Verdict checkJpeg(Bytes& in, const Limits& lim) {
             }
             // The coefficients a progressive decode keeps, 64 of 2 bytes a block.
             if (f.progressive && blocks * 128 > lim.jpegMemory)
-                return v.problem = "it is a progressive JPEG of " + size(f.width, f.height) +
-                                   ", more than the game has memory to decode (saved as a "
-                                   "standard JPEG it would open)",
+                // TRANSLATORS: %1 is the picture's size, "4000 × 3000 pixels".
+                return v.problem = tk::fill(tk::tr("it is a progressive JPEG of %1, more than "
+                                                   "the game has memory to decode (saved as a "
+                                                   "standard JPEG it would open)"),
+                                            {size(f.width, f.height)}),
                        v;
             continue;
         }
@@ -140,13 +155,13 @@ Verdict checkJpeg(Bytes& in, const Limits& lim) {
         if (m == 0xDA) { // a scan
             if (!sof) return v.problem = damaged("a scan comes before the frame"), v;
             if (body < 1 || body > int(seg.size())) return v.problem = damaged("bad scan"), v;
-            if (!in.read(seg.data(), std::size_t(body))) return v.problem = Incomplete, v;
+            if (!in.read(seg.data(), std::size_t(body))) return v.problem = Incomplete(), v;
             const int n = seg[0];
             if (n < 1 || n > 4 || body != 1 + 2 * n + 3) return v.problem = damaged("bad scan"), v;
             if (++f.scans > lim.jpegScans)
-                return v.problem = "it is a progressive JPEG built of more than " +
-                                   std::to_string(lim.jpegScans) +
-                                   " passes, too many to decode quickly",
+                return v.problem = tk::fill(tk::tr("it is a progressive JPEG built of more "
+                                                   "than %1 passes, too many to decode quickly"),
+                                            {std::to_string(lim.jpegScans)}),
                        v;
             uint64_t scanBlocks = 0;
             for (int i = 0; i < n; ++i) {
@@ -164,11 +179,11 @@ Verdict checkJpeg(Bytes& in, const Limits& lim) {
             // stuffed data byte.
             for (;;) {
                 const Bytes::Search s = in.toNextFF(limit);
-                if (s == Bytes::End) return v.problem = Incomplete, v;
-                if (s == Bytes::Beyond) return v.problem = damaged(Overlong), v;
+                if (s == Bytes::End) return v.problem = Incomplete(), v;
+                if (s == Bytes::Beyond) return v.problem = damaged(Overlong()), v;
                 int b = in.get();
                 while (b == 0xFF) b = in.get();
-                if (b < 0) return v.problem = Incomplete, v;
+                if (b < 0) return v.problem = Incomplete(), v;
                 if (b == 0x00 || (b >= 0xD0 && b <= 0xD7)) continue;
                 pending = b;
                 break;
@@ -177,7 +192,7 @@ Verdict checkJpeg(Bytes& in, const Limits& lim) {
             // Tables are a few hundred bytes; the rest is comments and camera data.
             if ((extra += uint64_t(body)) > lim.extraBytes)
                 return v.problem = tooMuchExtra(lim.extraBytes), v;
-            if (!in.skip(uint64_t(body))) return v.problem = Incomplete, v;
+            if (!in.skip(uint64_t(body))) return v.problem = Incomplete(), v;
         }
     }
 }
@@ -188,9 +203,9 @@ Verdict checkJpeg(Bytes& in, const Limits& lim) {
 std::string skipSubBlocks(Bytes& in, uint64_t limit, const std::string& beyond) {
     for (;;) {
         const int n = in.get();
-        if (n < 0) return Incomplete;
+        if (n < 0) return Incomplete();
         if (n == 0) return {};
-        if (!in.skip(uint64_t(n))) return Incomplete;
+        if (!in.skip(uint64_t(n))) return Incomplete();
         if (in.pos() > limit) return beyond;
     }
 }
@@ -200,25 +215,25 @@ Verdict checkGif(Bytes& in, const Limits& lim) {
     Facts& f = v.facts;
     f.kind = Kind::Gif;
     uint8_t screen[7];
-    if (!in.read(screen, 7)) return v.problem = Incomplete, v;
+    if (!in.read(screen, 7)) return v.problem = Incomplete(), v;
     const int sw = le16(screen), sh = le16(screen + 2);
     const bool globalColours = screen[4] & 0x80;
-    if (globalColours && !in.skip(3u << ((screen[4] & 7) + 1))) return v.problem = Incomplete, v;
+    if (globalColours && !in.skip(3u << ((screen[4] & 7) + 1))) return v.problem = Incomplete(), v;
     const uint64_t extraEnd = in.pos() + lim.extraBytes;
     for (;;) {
         const int b = in.get();
-        if (b < 0) return v.problem = Incomplete, v;
-        if (b == 0x3B) return v.problem = NoPicture, v;
+        if (b < 0) return v.problem = Incomplete(), v;
+        if (b == 0x3B) return v.problem = NoPicture(), v;
         if (b == 0x21) {
             const int label = in.get();
-            if (label < 0) return v.problem = Incomplete, v;
+            if (label < 0) return v.problem = Incomplete(), v;
             if (label == 0xF9 || label == 0xFF) {
                 // The decoder reads a frame control or application block's first sub-block
                 // as its header: without one it would read the rest of the file out of step.
                 const int n = in.get();
-                if (n < 0) return v.problem = Incomplete, v;
+                if (n < 0) return v.problem = Incomplete(), v;
                 if (n == 0) return v.problem = damaged("an empty extension block"), v;
-                if (!in.skip(uint64_t(n))) return v.problem = Incomplete, v;
+                if (!in.skip(uint64_t(n))) return v.problem = Incomplete(), v;
             }
             v.problem = skipSubBlocks(in, extraEnd, tooMuchExtra(lim.extraBytes));
             if (!v.ok()) return v;
@@ -226,13 +241,13 @@ Verdict checkGif(Bytes& in, const Limits& lim) {
         }
         if (b != 0x2C) return v.problem = damaged("an unknown block"), v;
         uint8_t d[9];
-        if (!in.read(d, 9)) return v.problem = Incomplete, v;
+        if (!in.read(d, 9)) return v.problem = Incomplete(), v;
         const int fw = le16(d + 4), fh = le16(d + 6);
         if (fw == 0 || fh == 0) return v.problem = damaged("its first frame is empty"), v;
         const bool localColours = d[8] & 0x80;
-        if (localColours && !in.skip(3u << ((d[8] & 7) + 1))) return v.problem = Incomplete, v;
+        if (localColours && !in.skip(3u << ((d[8] & 7) + 1))) return v.problem = Incomplete(), v;
         const int codeSize = in.get();
-        if (codeSize < 0) return v.problem = Incomplete, v;
+        if (codeSize < 0) return v.problem = Incomplete(), v;
         if (codeSize < 1 || codeSize > 11) return v.problem = damaged("bad code size"), v;
         // The frame is shown on its screen, or on its own when the screen is unstated.
         f.width = sw > 0 && sh > 0 ? sw : fw;
@@ -245,7 +260,7 @@ Verdict checkGif(Bytes& in, const Limits& lim) {
         // Only the first frame is shown; it must be whole. Its codes are at most 12 bits a
         // pixel, with room for an encoder that clears its table often.
         const uint64_t most = uint64_t(fw) * uint64_t(fh) * 3 + 65536;
-        v.problem = skipSubBlocks(in, in.pos() + most, damaged(Overlong));
+        v.problem = skipSubBlocks(in, in.pos() + most, damaged(Overlong()));
         return v;
     }
 }
@@ -268,28 +283,28 @@ std::string walkRle(Bytes& in, int bpp, int w, int h, bool& holes) {
     while (y < h) {
         if (in.pos() - start > most) return damaged("its compressed data is far too long");
         const int b = in.get();
-        if (b < 0) return Incomplete;
+        if (b < 0) return Incomplete();
         if (b > 0) { // a run of one value (two alternating for RLE4)
-            if (in.get() < 0) return Incomplete;
+            if (in.get() < 0) return Incomplete();
             if (x + b > stored) return outside;
             put(b);
             continue;
         }
         const int c = in.get();
-        if (c < 0) return Incomplete;
+        if (c < 0) return Incomplete();
         if (c == 0) { // end of line
             x = 0, ++y;
         } else if (c == 1) { // end of picture
             break;
         } else if (c == 2) { // jump
             const int dx = in.get(), dy = in.get();
-            if (dx < 0 || dy < 0) return Incomplete;
+            if (dx < 0 || dy < 0) return Incomplete();
             if (x + dx > w || y + dy >= h) return outside;
             x += dx, y += dy;
         } else { // c literal pixels, padded to a 16-bit boundary
             if (x + c > stored) return outside;
             uint64_t n = bpp == 8 ? uint64_t(c) : uint64_t(c + 1) / 2;
-            if (!in.skip(n + (n & 1))) return Incomplete;
+            if (!in.skip(n + (n & 1))) return Incomplete();
             put(c);
         }
     }
@@ -302,14 +317,14 @@ Verdict checkBmp(Bytes& in, const Limits& lim) {
     Facts& f = v.facts;
     f.kind = Kind::Bmp;
     uint8_t hdr[12 + 4];
-    if (!in.read(hdr, 16)) return v.problem = Incomplete, v;
+    if (!in.read(hdr, 16)) return v.problem = Incomplete(), v;
     const uint32_t offBits = le32(hdr + 8);
     const uint32_t infoSize = le32(hdr + 12);
     // The header sizes this decoder reads: OS/2 1.x, Windows 3, OS/2 2.x, Windows 4 and 5.
     if (infoSize != 12 && infoSize != 40 && infoSize != 64 && infoSize != 108 && infoSize != 124)
         return v.problem = damaged("an unknown kind of BMP header"), v;
     std::array<uint8_t, 124> info{};
-    if (!in.read(info.data() + 4, infoSize - 4)) return v.problem = Incomplete, v;
+    if (!in.read(info.data() + 4, infoSize - 4)) return v.problem = Incomplete(), v;
     int64_t w, h;
     int planes, bpp;
     uint32_t comp = 0, clrUsed = 0;
@@ -342,7 +357,7 @@ Verdict checkBmp(Bytes& in, const Limits& lim) {
         if (infoSize >= 108) {
             std::memcpy(masks.data(), &info[40], 12);
         } else {
-            if (!in.read(masks.data(), 12)) return v.problem = Incomplete, v;
+            if (!in.read(masks.data(), 12)) return v.problem = Incomplete(), v;
             pos += 12;
         }
         for (int i = 0; i < 3 && bitfields; ++i)
@@ -353,12 +368,12 @@ Verdict checkBmp(Bytes& in, const Limits& lim) {
         const uint64_t colours = clrUsed ? clrUsed : 1u << bpp;
         if (colours > 256) return v.problem = damaged("a colour table of over 256 colours"), v;
         const uint64_t table = colours * (infoSize == 12 ? 3 : 4);
-        if (!in.skip(table)) return v.problem = Incomplete, v;
+        if (!in.skip(table)) return v.problem = Incomplete(), v;
         pos += table;
     }
     // The pixels start where the header says, unless that points back into the header.
     if (offBits > pos) {
-        if (!in.skip(offBits - pos)) return v.problem = Incomplete, v;
+        if (!in.skip(offBits - pos)) return v.problem = Incomplete(), v;
         pos = offBits;
     }
     if (f.rle) {
@@ -367,7 +382,7 @@ Verdict checkBmp(Bytes& in, const Limits& lim) {
     }
     const uint64_t stride = (uint64_t(w) * uint64_t(bpp) + 31) / 32 * 4;
     const uint64_t need = stride * uint64_t(h);
-    if (!in.skip(need)) v.problem = Incomplete;
+    if (!in.skip(need)) v.problem = Incomplete();
     return v;
 }
 
@@ -396,7 +411,7 @@ Verdict check(Input& input, const Limits& limits) {
     uint8_t magic[6] = {};
     const std::size_t got = in.peek(magic, 6);
     Verdict v;
-    if (got == 0) return v.problem = EmptyFile, v;
+    if (got == 0) return v.problem = EmptyFile(), v;
     if (got >= 3 && magic[0] == 0xFF && magic[1] == 0xD8 && magic[2] == 0xFF) {
         in.skip(2);
         return checkJpeg(in, limits);
@@ -410,7 +425,7 @@ Verdict check(Input& input, const Limits& limits) {
         in.skip(2);
         return checkBmp(in, limits);
     }
-    v.problem = NotAPicture;
+    v.problem = NotAPicture();
     return v;
 }
 

@@ -6,6 +6,7 @@
 #include "toolkit/pictures/picture_check.h"
 #include "toolkit/pictures/picture_impl.h"
 #include "toolkit/pictures/row_decoder.h"
+#include "toolkit/text.h"
 
 #include <algorithm>
 #include <atomic>
@@ -37,13 +38,15 @@ private:
 std::string openError(int err) {
     switch (err) {
     case ENOENT:
-    case ENOTDIR: return "the file is not there (it may have been moved, renamed or deleted)";
+    case ENOTDIR:
+        return tk::tr("the file is not there (it may have been moved, renamed or deleted)");
     case EACCES:
-    case EPERM: return "the game is not allowed to read it";
+    case EPERM: return tk::tr("the game is not allowed to read it");
     default: {
         std::string s = std::strerror(err);
         if (!s.empty()) s[0] = char(std::tolower(static_cast<unsigned char>(s[0])));
-        return "it could not be read (" + s + ")";
+        // TRANSLATORS: %1 is the system's reason, such as "input/output error".
+        return tk::fill(tk::tr("it could not be read (%1)"), {s});
     }
     }
 }
@@ -77,8 +80,8 @@ Checked openChecked(const std::filesystem::path& path, Fd& fd, const Checked* kn
     fd.reset(f);
     struct stat st {};
     if (::fstat(f, &st) != 0) return c.problem = openError(errno), c;
-    if (S_ISDIR(st.st_mode)) return c.problem = "it is a folder, not a picture file", c;
-    if (!S_ISREG(st.st_mode)) return c.problem = "it is not an ordinary file", c;
+    if (S_ISDIR(st.st_mode)) return c.problem = tk::tr("it is a folder, not a picture file"), c;
+    if (!S_ISREG(st.st_mode)) return c.problem = tk::tr("it is not an ordinary file"), c;
     ::fcntl(f, F_SETFL, ::fcntl(f, F_GETFL) & ~O_NONBLOCK);
     c.id = {st.st_dev, st.st_ino, st.st_size, st.st_mtim};
     if (known && known->id == c.id) {
@@ -105,7 +108,7 @@ struct FileImpl : Picture::Impl {
             if (error) *error = why;
             return QImage();
         };
-        if (rw <= 0 || rh <= 0) return fail("it was asked for at no size");
+        if (rw <= 0 || rh <= 0) return fail(tk::tr("it was asked for at no size"));
         ++decodes;
         // Checked again if the file has changed since it was opened.
         Fd fd;

@@ -1,6 +1,7 @@
 #include "toolkit/pictures/row_decoder.h"
 
 #include "toolkit/pictures/fd_input.h"
+#include "toolkit/text.h"
 
 #include <algorithm>
 #include <array>
@@ -15,8 +16,10 @@
 namespace tk::detail {
 namespace {
 
-const char* const Undecodable = "its picture data is damaged and could not be decoded";
-const char* const NoMemory = "there is not enough memory to decode it";
+const char* Undecodable() {
+    return tk::tr(N_("its picture data is damaged and could not be decoded"));
+}
+const char* NoMemory() { return tk::tr(N_("there is not enough memory to decode it")); }
 constexpr uint32_t White = 0xFFFFFF;
 
 using Reader = piccheck::Bytes;
@@ -402,12 +405,12 @@ QImage decodeRows(int fd, const piccheck::Facts& facts, int w, int h, std::strin
         return QImage();
     };
     const int sw = facts.width, sh = facts.height;
-    if (sw <= 0 || sh <= 0 || w <= 0 || h <= 0) return fail(Undecodable);
+    if (sw <= 0 || sh <= 0 || w <= 0 || h <= 0) return fail(Undecodable());
     // Averaged down to at most the size asked for; a smaller picture is smoothed up after.
     const int bw = std::min(w, sw), bh = std::min(h, sh);
     BoxScaler out(sw, sh, bw, bh);
     struct stat st {};
-    if (::fstat(fd, &st) != 0) return fail(Undecodable);
+    if (::fstat(fd, &st) != 0) return fail(Undecodable());
     FdInput file(fd, st.st_size);
     Reader in(file, 64 * 1024);
     bool ok = false;
@@ -418,9 +421,9 @@ QImage decodeRows(int fd, const piccheck::Facts& facts, int w, int h, std::strin
     } else if (facts.kind == piccheck::Kind::Gif) {
         ok = decodeGif(in, out, sw, sh);
     }
-    if (!ok || file.err) return fail(Undecodable);
+    if (!ok || file.err) return fail(Undecodable());
     QImage img = out.image();
-    if (img.isNull()) return fail(NoMemory);
+    if (img.isNull()) return fail(NoMemory());
     if (bw != w || bh != h) img = img.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return img;
 }

@@ -1,4 +1,5 @@
 #include "toolkit/platform/files.h"
+#include "toolkit/text.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -20,11 +21,13 @@ constexpr std::size_t ChunkBytes = 64 * 1024;
 std::string quoted(const fs::path& path) { return "\"" + path.string() + "\""; }
 
 std::string writeError(const fs::path& path, const std::string& why) {
-    return "The file " + quoted(path) + " could not be written: " + why + ".";
+    // TRANSLATORS: %1 is the file's name in quotes, %2 the system's reason.
+    return tk::fill(tk::tr("The file %1 could not be written: %2."), {quoted(path), why});
 }
 
 std::string readError(const fs::path& path, const std::string& why) {
-    return "The file " + quoted(path) + " could not be read: " + why + ".";
+    // TRANSLATORS: %1 is the file's name in quotes, %2 the system's reason.
+    return tk::fill(tk::tr("The file %1 could not be read: %2."), {quoted(path), why});
 }
 
 // Returns 0 or the errno of the failed write.
@@ -152,8 +155,10 @@ std::optional<std::string> openSource(const fs::path& path, bool regularOnly, Fd
     fd.reset(::open(path.c_str(), O_RDONLY | O_CLOEXEC | (regularOnly ? O_NONBLOCK : 0)));
     if (!fd.valid()) return readError(path, std::strerror(errno));
     if (::fstat(fd.get(), &st) != 0) return readError(path, std::strerror(errno));
-    if (S_ISDIR(st.st_mode)) return quoted(path) + " is a folder, not a file.";
-    if (regularOnly && !S_ISREG(st.st_mode)) return quoted(path) + " is not an ordinary file.";
+    // TRANSLATORS: %1 is the file's name in quotes.
+    if (S_ISDIR(st.st_mode)) return tk::fill(tk::tr("%1 is a folder, not a file."), {quoted(path)});
+    if (regularOnly && !S_ISREG(st.st_mode))
+        return tk::fill(tk::tr("%1 is not an ordinary file."), {quoted(path)});
     return std::nullopt;
 }
 
@@ -210,9 +215,10 @@ std::optional<std::string> readFile(const fs::path& path, std::vector<uint8_t>& 
     struct stat st {};
     if (auto err = openSource(path, true, in, st)) return err;
     auto tooLarge = [&](std::uintmax_t size) {
-        return "The file " + quoted(path) + " is too large to read: it has " +
-               std::to_string(size) + " bytes, and at most " + std::to_string(maxBytes) +
-               " are read.";
+        // TRANSLATORS: %1 is the file's name in quotes, %2 and %3 counts of bytes.
+        return tk::fill(
+            tk::tr("The file %1 is too large to read: it has %2 bytes, and at most %3 are read."),
+            {quoted(path), std::to_string(size), std::to_string(maxBytes)});
     };
     if (std::uintmax_t(st.st_size) > maxBytes) return tooLarge(std::uintmax_t(st.st_size));
 

@@ -1,6 +1,7 @@
 #include "toolkit/platform/instance.h"
 
 #include "toolkit/platform/system.h"
+#include "toolkit/text.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -355,8 +356,11 @@ bool prevInstance() {
         return false;
     }
     // A lock anywhere else could be taken by another user, or be no lock at all.
-    fatal("Zolta cannot start because it has no private place for its lock.\n\nIt tried:" + tried +
-          "\n\nThe game needs one of these to be a folder of yours that only you may use.");
+    // TRANSLATORS: %1 is a list of folders, each on a line of its own.
+    fatal(tk::fill(tk::tr("Zolta cannot start because it has no private place for its lock.\n\n"
+                          "It tried:%1\n\nThe game needs one of these to be a folder of yours "
+                          "that only you may use."),
+                   {tried}));
 }
 
 void releaseInstance() {

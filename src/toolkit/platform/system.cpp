@@ -2,6 +2,7 @@
 
 #include "toolkit/platform/datafolder.h"
 #include "toolkit/platform/instance.h"
+#include "toolkit/text.h"
 #include "toolkit/widgets/dialogs.h"
 
 #include <QCoreApplication>
@@ -122,7 +123,7 @@ std::filesystem::path path() {
     // path would come back empty.
     std::string exe(4096, '\0');
     const ssize_t n = ::readlink("/proc/self/exe", exe.data(), exe.size());
-    std::string why = n < 0 ? std::strerror(errno) : "its path is too long";
+    std::string why = n < 0 ? std::strerror(errno) : tk::tr("its path is too long");
     if (n > 0 && size_t(n) < exe.size()) {
         exe.resize(size_t(n));
         const std::string deleted = " (deleted)"; // replaced on disk while running
@@ -133,10 +134,12 @@ std::filesystem::path path() {
             programFolder = slash == 0 ? std::string("/") : exe.substr(0, slash);
             return programFolder;
         }
-        why = "its path is not absolute";
+        why = tk::tr("its path is not absolute");
     }
-    fatal("Zolta cannot find its program folder: " + why +
-          ".\n\nThe game keeps its picture library and saved puzzle there.");
+    // TRANSLATORS: %1 is the reason.
+    fatal(tk::fill(tk::tr("Zolta cannot find its program folder: %1.\n\nThe game keeps its "
+                          "picture library and saved puzzle there."),
+                   {why}));
 }
 
 void setPath(const std::filesystem::path& folder) { programFolder = folder; }
@@ -152,8 +155,8 @@ std::filesystem::path filesFolder() {
     if (kindOfFiles == FilesKind::ProgramFolder) return path();
     if (playerFolder.empty()) playerFolder = playerDataFolder();
     if (playerFolder.empty())
-        fatal("Zolta cannot find your home folder: neither HOME nor your user's entry names "
-              "one.\n\nThe game keeps your picture library and saved puzzle there.");
+        fatal(tk::tr("Zolta cannot find your home folder: neither HOME nor your user's entry "
+                     "names one.\n\nThe game keeps your picture library and saved puzzle there."));
     return playerFolder;
 }
 

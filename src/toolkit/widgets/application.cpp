@@ -1,13 +1,22 @@
 #include "toolkit/widgets/application.h"
 
 #include "toolkit/platform/instance.h"
+#include "toolkit/platform/system.h"
+#include "toolkit/text.h"
 #include "toolkit/widgets/native.h"
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QLibraryInfo>
 #include <QStyleFactory>
+#include <QTranslator>
 
+#include <libintl.h>
+#include <unistd.h>
+
+#include <clocale>
 #include <cstring>
+#include <string>
 
 namespace tk {
 
@@ -59,13 +68,39 @@ QApplication* theApp = nullptr;
 
 bool handlingInput() { return inputDepth > 0; }
 
+void bindCatalogue() {
+    std::setlocale(LC_ALL, ""); // as Qt's application object does; gettext reads it
+    // The program's real folder, not the one tests may set for the player's files.
+    std::string exe(4096, '\0');
+    const ssize_t n = ::readlink("/proc/self/exe", exe.data(), exe.size());
+    if (n <= 0 || size_t(n) >= exe.size()) return;
+    exe.resize(size_t(n));
+    const std::string folder = exe.substr(0, exe.rfind('/') + 1);
+    // The program-folder kind keeps its translations beside the program; the system kind is
+    // <prefix>/games/zolta, with them in <prefix>/share/locale.
+    const std::string locale = app::filesKind() == app::FilesKind::ProgramFolder
+                                   ? folder + "locale"
+                                   : folder + "../share/locale";
+    ::bindtextdomain("zolta", locale.c_str());
+    ::bind_textdomain_codeset("zolta", "UTF-8");
+}
+
 Application::Application(int& argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Zolta"));
     QApplication::setDesktopFileName(QStringLiteral("org.pebblewick.Zolta"));
     QApplication::setHighDpiScaleFactorRoundingPolicy(
         Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+    bindCatalogue(); // before anything can fail and say why
     app::prepareRuntimeFolder();
     theApp = new GameApplication(argc, argv);
+    // Qt's own words (the message boxes' buttons, the open-file dialog) in the language the
+    // game's catalogue speaks, so the two never mix.
+    if (const std::string language = catalogueLanguage(); !language.empty()) {
+        auto* qt = new QTranslator(theApp);
+        if (qt->load(QStringLiteral("qtbase_") + QString::fromUtf8(language.c_str()),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            QApplication::installTranslator(qt);
+    }
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QFont f(QString::fromLatin1(fontFamilyFor("MS Sans Serif")));
     f.setPixelSize(12);

@@ -16,6 +16,11 @@ public:
 // way, though it may be letting events run or waiting in a modal loop just now.
 bool handlingInput();
 
+// Points gettext at the build's own translations for the program's files kind, in the locale
+// of the environment. The application object does it first of all; whatever speaks before it
+// (the command line) calls it itself, once the files kind is set.
+void bindCatalogue();
+
 // The user-interface font stand-in for a design font name, e.g. "MS Sans Serif" or "Arial".
 const char* fontFamilyFor(const char* designName);
 

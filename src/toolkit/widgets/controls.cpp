@@ -5,6 +5,7 @@
 #include "toolkit/pictures/decode_status.h"
 #include "toolkit/pictures/picture_impl.h"
 #include "toolkit/platform/system.h"
+#include "toolkit/text.h"
 #include "toolkit/widgets/application.h"
 #include "toolkit/widgets/host.h"
 #include "toolkit/widgets/widgets.h"
@@ -122,7 +123,8 @@ static void paintUnreadable(QPainter& p, const QRect& r) {
     f.setPixelSize(12);
     p.setFont(f);
     p.drawText(r.adjusted(2, r.height() / 2 + 2, -2, -2), Qt::AlignHCenter | Qt::AlignTop,
-               QStringLiteral("unreadable"));
+               // TRANSLATORS: over a library picture that cannot be read, about 100 pixels wide.
+               QString::fromUtf8(tk::tr("unreadable")));
 }
 
 // A picture file on its way from a worker.

@@ -394,4 +394,9 @@ private:
     std::function<void(T&, int)> wire_ = [](T&, int) {};
 };
 
+// The width a control needs to show its caption whole, in its container's pixels: the caption's
+// advance in the control's font and whatever the control draws beside it (a button's margins,
+// an option's mark). 0 for a control that shows no caption.
+int captionWidthNeeded(const Control& c);
+
 } // namespace tk

@@ -24,9 +24,12 @@ double ownRatio = 0;
 double unitRatio = 0;
 double chosen = 0; // the ratio last asked for, which the platform may give back a bit off
 
+// Every widget is drawn again, not only the window: an update of the window alone leaves its
+// opaque children's old device pixels in the backing store.
 void sendScreenChange(QWidget* w) {
     QEvent e(QEvent::ScreenChangeInternal);
     QCoreApplication::sendEvent(w, &e);
+    w->update();
     for (QObject* o : w->children())
         if (auto* c = qobject_cast<QWidget*>(o)) sendScreenChange(c);
 }
@@ -58,13 +61,20 @@ void setRatio(double r) {
     QScreen* s = screen();
     if (!s || r <= 0) return;
     screenRatio();
-    if (std::abs(r - ratio()) < 1e-9) return;
-    chosen = r;
     if (unitRatio == 0) {
-        // A factor of 1 would leave the platform's own in force until another was set.
+        // Measured at the first call, the start's, before any window is drawn, even where the
+        // start keeps the screen's ratio: a factor set turns Qt's scaling on for good, and Qt
+        // sizes a window's backing store again for a new ratio only where its scaling was on
+        // when it last painted. Off, the first zoom from a start at 1 would paint into a store
+        // of the old device size, and the window's new part would never be painted. (A factor
+        // of 1 alone would leave the platform's own in force until another was set.)
+        const double was = s->devicePixelRatio();
         QHighDpiScaling::setScreenFactor(s, 2.0);
         unitRatio = s->devicePixelRatio() / 2.0;
+        QHighDpiScaling::setScreenFactor(s, was / unitRatio);
     }
+    if (std::abs(r - ratio()) < 1e-9) return;
+    chosen = r;
     // Each window keeps its size in pixels; its native window takes the new device size.
     std::vector<std::pair<QWidget*, QRect>> windows;
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -73,7 +83,6 @@ void setRatio(double r) {
     for (auto& [w, g] : windows) {
         sendScreenChange(w);
         w->windowHandle()->setGeometry(g);
-        w->update();
     }
     for (Form* f : forms()) {
         f->checkRatio();

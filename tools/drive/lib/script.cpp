@@ -386,6 +386,12 @@ void Interpreter::addBuiltins() {
             return print(a[0] + " " + quoteText(b->caption()));
         throw ScriptError("'" + a[0] + "' has no caption");
     });
+    add("tooltip", "tooltip NAME", [=, this](const Args& a) {
+        nargs(a, 1, 1, "tooltip");
+        Control* c = control(a[0]);
+        if (!c) throw ScriptError("'" + a[0] + "' is a form, not a control");
+        print(a[0] + " " + quoteText(c->toolTip()));
+    });
     add("value", "value NAME", [=, this](const Args& a) {
         nargs(a, 1, 1, "value");
         Control* c = control(a[0]);

@@ -1,0 +1,24 @@
+#include "toolkit/widgets/controls.h"
+#include "toolkit/widgets/native.h"
+
+#include <QFontMetrics>
+#include <QWidget>
+
+#include <cmath>
+
+namespace tk {
+
+int captionWidthNeeded(const Control& c) {
+    if (const auto* l = dynamic_cast<const Label*>(&c)) {
+        if (l->caption.empty()) return 0;
+        const QFontMetricsF m(detail::toQFont(l->font));
+        return int(std::ceil(m.horizontalAdvance(QString::fromUtf8(l->caption.c_str()))));
+    }
+    const auto* b = dynamic_cast<const CommandButton*>(&c);
+    if (b && b->style() == CommandButton::Graphical) return 0; // a picture and a tooltip
+    if (!b && !dynamic_cast<const OptionButton*>(&c)) return 0;
+    // The style's own room for the text, the margins and the mark.
+    return c.native() && c.native()->qw ? c.native()->qw->sizeHint().width() : 0;
+}
+
+} // namespace tk
