@@ -11,6 +11,7 @@
 #include "photos.h"
 
 #include "commands/solving.h"
+#include "core/playmodel.h"
 #include "core/tilemod.h"
 #include "drive/lib/drive.h"
 
@@ -104,7 +105,7 @@ void P9_LongestStallWhileHSearches(benchmark::State& state) {
             t.RightCount = int16_t(t.RightCount + (home == p));
         }
         f.paintCells();
-        solving::boardChanged();
+        playModel().replaced(Why::Loaded);
         settle();
         const int blank = t.BlankPos;
 

@@ -28,6 +28,7 @@ void setWaitHook(std::function<void(int ms)> hook) { waitHook = std::move(hook);
 } // namespace findhelp
 
 void tlmain::cb_help_Click() {
+    playModel().giveUp(); // as every command, it gives a waiting solve step up
     auto& t = tilemod;
     if (t.PicPath.empty() || !t.PuzzleOn) return;
     // A question while a piece is carried would leave the drop unanswerable.

@@ -1,9 +1,8 @@
-#include "core/history.h"
 #include "core/play.h"
+#include "core/playmodel.h"
 #include "core/tilemod.h"
 #include "toolkit/text.h"
 #include "toolkit/widgets/dialogs.h"
-#include "window/progress.h"
 #include "window/tlmain.h"
 
 // The button shows the type the next click switches to.
@@ -14,6 +13,7 @@ void tlmain::showTypeButton() {
 }
 
 void tlmain::cb_type_Click() {
+    playModel().giveUp(); // as every command, it gives a waiting solve step up
     auto& t = tilemod;
     if (t.FindMode) return;
     play::putBack(*this);
@@ -23,8 +23,6 @@ void tlmain::cb_type_Click() {
                    tk::MbYesNo | tk::MbIconQuestion, tk::tr("Change Puzzle Type")) != tk::IdYes)
         return;
 
-    history.clear();
-    progress->begin(false);
     t.GameType = cb_type.tag == "D" ? 'S' : 'D';
     showTypeButton();
     for (int i = 0; i < TraySlots; ++i) tlpcs(i).setVisible(t.GameType == 'D' && i < t.GridSize);
@@ -37,4 +35,5 @@ void tlmain::cb_type_Click() {
         RelayBoard();
         if (!t.PicPath.empty()) tlrz.setPictureFromImage(tlrz_s); // a board shown whole
     }
+    playModel().replaced(Why::Switched);
 }

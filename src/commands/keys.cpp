@@ -2,8 +2,8 @@
 // full image and the help panel, Ctrl+Z and Ctrl+Shift+Z (Ctrl+Y) undo and redo, H plays the
 // next move of a solution. None acts unless the game is idle.
 #include "commands/solving.h"
-#include "core/history.h"
 #include "core/play.h"
+#include "core/playmodel.h"
 #include "core/rules.h"
 #include "core/solver.h"
 #include "core/tilemod.h"
@@ -64,16 +64,15 @@ bool inPlay() {
 // deadline timer looks again at the step's next deadline, and whatever the service learns
 // before comes through solving::onLearnt. Input is taken all the while.
 void awaitStep() {
+    // The service's news and the deadline timer may come after the window has gone.
     if (!mainExists()) return;
     tlmain& f = theMain();
     auto& service = solving::service();
-    // A board the service was not told of is never played on.
-    solving::boardChanged();
     if (const auto step = service.poll()) {
         auto& t = tilemod;
         if (f.idle() && inPlay() && t.GameType == 'S') {
             t.DragIndex = -1;
-            f.afterMove(rules::slide(t, step->click), tlmain::MoveBy::Help);
+            playModel().apply(rules::slide(t, step->click), MoveBy::Help, tk::nowMs());
         } else {
             service.giveUp();
         }
@@ -90,11 +89,13 @@ void awaitStep() {
 
 } // namespace
 
+std::shared_ptr<void> tlmain::listenForSteps() { return solving::onLearnt(awaitStep); }
+
 bool tlmain::idle() const { return quiet() && !hlpdoc.visible() && !tlrz_s.visible(); }
 
 bool tlmain::Form_KeyDown(int keyCode, int shift) {
     if (keyCode == tk::KeyEscape && shift == 0) {
-        solving::giveUp();
+        playModel().giveUp();
         // As a click on the panel or the picture that stands in for the board.
         if (quiet() && hlpdoc.visible())
             hlpdoc_Click();
@@ -115,7 +116,7 @@ bool tlmain::Form_KeyDown(int keyCode, int shift) {
     if (!idle()) return true;
 
     if (shortcut) {
-        solving::giveUp();
+        playModel().giveUp();
         tk::CommandButton& b = this->*(shortcut->button);
         if (b.Click && b.enabled()) b.Click();
     } else if (undo) {
@@ -156,23 +157,25 @@ void tlmain::carryFrom(rules::Place from) {
 void tlmain::undoMove() {
     auto& t = tilemod;
     if (!inPlay()) return;
-    const rules::Change* c = history.lastDone(t);
+    const rules::Change* c = playModel().history().lastDone();
     if (!c) return;
     // The piece dropped lies at `to` and goes back from there.
     if (c->move == rules::Move::Drop) carryFrom(c->to);
-    afterMove(rules::revert(t, *c), MoveBy::Undo);
+    playModel().apply(rules::revert(t, *c), MoveBy::Undo, tk::nowMs());
 }
 
 void tlmain::redoMove() {
     auto& t = tilemod;
     if (!inPlay()) return;
-    const rules::Change* c = history.lastUndone(t);
+    const rules::Change* c = playModel().history().lastUndone();
     if (!c) return;
-    if (c->move == rules::Move::Slide) {
-        afterMove(rules::slide(t, c->from.index), MoveBy::Redo);
+    // A copy: the history moves on as the move is taken in.
+    const rules::Change redo = *c;
+    if (redo.move == rules::Move::Slide) {
+        playModel().apply(rules::slide(t, redo.from.index), MoveBy::Redo, tk::nowMs());
     } else {
-        carryFrom(c->from);
-        afterMove(rules::drop(t, c->from, c->to), MoveBy::Redo);
+        carryFrom(redo.from);
+        playModel().apply(rules::drop(t, redo.from, redo.to), MoveBy::Redo, tk::nowMs());
     }
 }
 
@@ -188,19 +191,13 @@ void tlmain::solveStep() {
         if (!s) return;
         const rules::Place from = s->fromTray ? rules::slot(s->from) : rules::cell(s->from);
         carryFrom(from);
-        afterMove(rules::drop(t, from, rules::cell(s->to)), MoveBy::Help);
+        playModel().apply(rules::drop(t, from, rules::cell(s->to)), MoveBy::Help, tk::nowMs());
         return;
     }
 
     // The search runs on the service's threads; the step is played when it comes. A second H
     // while one waits adds nothing.
     auto& service = solving::service();
-    static const bool listening = [] {
-        solving::onLearnt(awaitStep);
-        return true;
-    }();
-    (void)listening;
-    solving::boardChanged();
     if (service.waiting()) return;
     service.requestStep();
     awaitStep();

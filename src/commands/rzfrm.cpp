@@ -1,5 +1,6 @@
 #include "commands/rzfrm.h"
 
+#include "core/playmodel.h"
 #include "core/tilemod.h"
 #include "toolkit/text.h"
 #include "window/design.h"
@@ -67,6 +68,7 @@ void rzfrm::cb_ok_Click() {
 void rzfrm::cb_cancel_Click() { unload(); }
 
 void tlmain::cb_resize_Click() {
+    playModel().giveUp(); // as every command, it gives a waiting solve step up
     auto& t = tilemod;
     if (t.FindMode) return;
     const int16_t before = t.GridSize;
@@ -75,5 +77,6 @@ void tlmain::cb_resize_Click() {
     if (t.GridSize == before) return;
     t.TileCount = int16_t(t.GridSize * t.GridSize);
     RelayBoard();
+    playModel().replaced(Why::Resized);
     if (!t.PicPath.empty()) Scramble();
 }

@@ -1,36 +1,66 @@
 #include "commands/solving.h"
 
+#include "core/playmodel.h"
 #include "core/tilemod.h"
 #include "toolkit/platform/system.h"
 
+#include <memory>
 #include <vector>
 
 namespace solving {
 
 namespace {
 
-std::vector<std::function<void()>>& listeners() {
-    static std::vector<std::function<void()>> l;
+struct Learnt {
+    std::function<void()> run;
+};
+// Each listener lives as long as the hook onLearnt gave for it.
+std::vector<std::weak_ptr<Learnt>>& listeners() {
+    static std::vector<std::weak_ptr<Learnt>> l;
     return l;
 }
+
+// The service's news comes back to the UI thread through this.
+struct UiService : solver::Service {
+    UiService() {
+        setNotify([] { tk::postToUi(learnt); });
+    }
+};
+
+class Listener : public PlayListener {
+public:
+    Listener() { playModel().addListener(this, PlayModel::Order::Solver); }
+    ~Listener() override { playModel().removeListener(this); }
+    void moved(const rules::Change&, MoveBy) override { boardChanged(); }
+    void replaced(Why) override {
+        // Whatever waited was for the board gone.
+        giveUp();
+        boardChanged();
+    }
+    void gaveUp() override { giveUp(); }
+};
 
 } // namespace
 
 solver::Service& service() {
-    static solver::Service s;
-    static const bool wired = [] {
-        s.setNotify([] { tk::postToUi(learnt); });
-        return true;
-    }();
-    (void)wired;
+    static UiService s;
     return s;
 }
 
-void onLearnt(std::function<void()> listener) { listeners().push_back(std::move(listener)); }
+std::shared_ptr<void> listen() { return std::make_shared<Listener>(); }
+
+std::shared_ptr<void> onLearnt(std::function<void()> listener) {
+    auto l = std::make_shared<Learnt>(Learnt{std::move(listener)});
+    listeners().push_back(l);
+    return l;
+}
 
 void learnt() {
-    // A listener may add another while this runs.
-    for (size_t i = 0; i < listeners().size(); ++i) listeners()[i]();
+    std::erase_if(listeners(), [](const std::weak_ptr<Learnt>& l) { return l.expired(); });
+    // A listener may add or drop another while this runs; one dropped is not run.
+    const auto now = listeners();
+    for (const auto& weak : now)
+        if (const auto l = weak.lock()) l->run();
 }
 
 void boardChanged() {

@@ -1,7 +1,9 @@
 #include "core/play.h"
+#include "core/playmodel.h"
 #include "core/rules.h"
 #include "core/tilemod.h"
 #include "toolkit/numeric.h"
+#include "toolkit/platform/system.h"
 #include "window/tlmain.h"
 
 namespace {
@@ -32,8 +34,8 @@ bool stopCarrying(tlmain& f, rules::Place& from) {
     return t.PuzzleOn && rules::holds(t, from, t.DragPiece);
 }
 
-void drop(tlmain& f, rules::Place from, rules::Place to) {
-    f.afterMove(rules::drop(tilemod, from, to), tlmain::MoveBy::Player);
+void drop(rules::Place from, rules::Place to) {
+    playModel().apply(rules::drop(tilemod, from, to), MoveBy::Player, tk::nowMs());
 }
 
 } // namespace
@@ -45,7 +47,7 @@ bool dragging() { return tilemod.DragIndex >= 0; }
 void putBack(tlmain& f) {
     if (!dragging()) return;
     rules::Place from;
-    if (stopCarrying(f, from)) drop(f, from, rules::nowhere());
+    if (stopCarrying(f, from)) drop(from, rules::nowhere());
 }
 
 } // namespace play
@@ -95,5 +97,5 @@ void tlmain::Form_MouseUp(int, int, float x, float y) {
         for (int16_t i = 0; i < t.GridSize && to == rules::nowhere(); ++i)
             if (hit(tlpcs(i))) to = rules::slot(i);
     }
-    drop(*this, from, to);
+    drop(from, to);
 }

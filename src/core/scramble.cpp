@@ -1,14 +1,14 @@
-#include "core/history.h"
 #include "core/play.h"
+#include "core/playmodel.h"
 #include "core/rules.h"
 #include "core/shuffle.h"
 #include "core/tilemod.h"
 #include "toolkit/platform/screen.h"
 #include "toolkit/platform/system.h"
-#include "window/progress.h"
 #include "window/tlmain.h"
 
 void tlmain::cb_scramble_Click() {
+    playModel().giveUp(); // as every command, it gives a waiting solve step up
     if (tilemod.FindMode || tilemod.PicPath.empty()) return;
     Scramble();
 }
@@ -19,7 +19,6 @@ void tlmain::Scramble() {
     // The sliding walk lets window events run; the player's clicks then must not reach a half
     // shuffled board, the tray or another scramble, so all input is dropped until the end.
     tk::InputBlock block;
-    history.clear();
     rules::newBoard(t);
     tk::Screen::Hourglass hourglass;
     shuffle::Random random{tk::rnd, tk::randomize};
@@ -36,5 +35,5 @@ void tlmain::Scramble() {
     rules::emptyTray(t);
     DrawLines();
     t.PuzzleOn = true;
-    progress->begin(true);
+    playModel().replaced(Why::Dealt);
 }

@@ -1,7 +1,9 @@
 #include "core/geometry.h"
 #include "core/play.h"
+#include "core/playmodel.h"
 #include "core/rules.h"
 #include "core/tilemod.h"
+#include "toolkit/platform/system.h"
 #include "window/tlmain.h"
 
 namespace play {
@@ -33,5 +35,5 @@ void tlmain::tlrz_MouseDown(int, int, float x, float y) {
     }
 
     t.DragIndex = -1;
-    afterMove(rules::slide(t, click), MoveBy::Player);
+    playModel().apply(rules::slide(t, click), MoveBy::Player, tk::nowMs());
 }

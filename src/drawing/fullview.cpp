@@ -3,6 +3,7 @@
 #include "window/tlmain.h"
 
 void tlmain::cb_full_Click() {
+    playModel().giveUp(); // as every command, it gives a waiting solve step up
     const auto& t = tilemod;
     if (t.PicPath.empty() || !t.PuzzleOn || t.FindMode) return;
     lblmsg.setVisible(true);

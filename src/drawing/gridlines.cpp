@@ -43,6 +43,7 @@ void tlmain::showGridButton() {
 }
 
 void tlmain::cb_grid_Click() {
+    playModel().giveUp(); // as every command, it gives a waiting solve step up
     auto& t = tilemod;
     if (t.FindMode) return;
     t.GridColor = cb_grid.tag == "B" ? GridWhite : GridBlack;

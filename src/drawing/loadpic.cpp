@@ -1,5 +1,4 @@
-#include "commands/solving.h"
-#include "core/history.h"
+#include "core/playmodel.h"
 #include "core/tilemod.h"
 #include "drawing/boardfit.h"
 #include "toolkit/numeric.h"
@@ -8,7 +7,6 @@
 #include "toolkit/platform/screen.h"
 #include "toolkit/text.h"
 #include "toolkit/widgets/dialogs.h"
-#include "window/progress.h"
 #include "window/tlmain.h"
 
 #include <algorithm>
@@ -77,11 +75,10 @@ bool tlmain::readyForLoad(const std::string& path) {
 void tlmain::LoadPic(const std::string& mode) {
     auto& t = tilemod;
     std::string why;
-    if (mode != "Lib") {
-        history.clear();
-        progress->begin(false);
-    }
-    solving::giveUp();
+    if (mode != "Lib")
+        playModel().replaced(Why::NewPicture);
+    else
+        playModel().giveUp();
 
     if (mode == "Lib") {
         tk::Screen::setMousePointer(tk::PointerHourglass);

@@ -45,7 +45,8 @@ void openGiven(const std::string& path) {
 
 void openWaiting() {
     scheduled = false;
-    if (waiting.empty()) return;
+    // The window went meanwhile: what waits is opened by the next one, if it takes pictures.
+    if (waiting.empty() || !mainExists()) return;
     if (!atRestForGivenPicture()) return schedule(RetryMs);
     const std::string path = waiting.front();
     waiting.pop_front();
@@ -68,6 +69,7 @@ std::string absolute(const std::string& picture) {
 }
 
 void handedOver(const std::string& picture) {
+    if (!mainExists()) return;
     tlmain& m = theMain();
     // Minimised, the game comes back through its own restore first.
     if (m.minForm && tilemod.MinState == 2)

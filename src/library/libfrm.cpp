@@ -194,6 +194,7 @@ void libfrm::refreshView() {
 }
 
 void tlmain::cb_lib_Click() {
+    playModel().giveUp(); // as every command, it gives a waiting solve step up
     auto& t = tilemod;
     if (t.FindMode) return;
     tk::Screen::setMousePointer(tk::PointerHourglass);
@@ -205,5 +206,8 @@ void tlmain::cb_lib_Click() {
     dlg.show(1);
     hideFrameBars();
     t.PuzzleOn = false;
-    if (!t.PicPath.empty()) LoadPic("Load");
+    if (!t.PicPath.empty())
+        LoadPic("Load");
+    else
+        playModel().replaced(Why::Cleared); // the puzzle went with the picture
 }

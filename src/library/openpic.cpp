@@ -59,6 +59,7 @@ void OpenPic() {
 }
 
 void tlmain::cb_new_Click() {
+    playModel().giveUp(); // as every command, it gives a waiting solve step up
     auto& t = tilemod;
     if (t.FindMode) return;
     OpenPic();

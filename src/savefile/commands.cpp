@@ -1,4 +1,5 @@
 #include "core/play.h"
+#include "core/playmodel.h"
 #include "core/rules.h"
 #include "core/tilemod.h"
 #include "drawing/boardfit.h"
@@ -81,18 +82,19 @@ std::optional<std::string> pictureProblem(const pzl::SavedPuzzle& p, double rati
 }
 
 // The figures kept beside the save, when they are the ones of exactly these bytes.
-std::optional<records::SavedProgress> savedProgress(const std::string& path,
-                                                    const std::vector<uint8_t>& saveBytes) {
+std::optional<PlayFigures> savedProgress(const std::string& path,
+                                         const std::vector<uint8_t>& saveBytes) {
     std::vector<uint8_t> bytes;
     if (tk::readFile(path, bytes, records::MaxProgressBytes)) return std::nullopt;
     auto p = records::decodeProgress(bytes);
     if (!p || !records::belongsTo(*p, saveBytes)) return std::nullopt;
-    return p;
+    return PlayFigures{p->moves, p->elapsedMs, p->helped, p->fewestAtStart};
 }
 
 } // namespace
 
 void tlmain::cb_save_Click() {
+    playModel().giveUp(); // as every command, it gives a waiting solve step up
     const auto& t = tilemod;
     if (t.PicPath.empty() || !t.PuzzleOn || t.FindMode) return;
     std::vector<uint8_t> written;
@@ -109,6 +111,7 @@ void tlmain::cb_save_Click() {
 }
 
 void tlmain::cb_load_Click() {
+    playModel().giveUp(); // as every command, it gives a waiting solve step up
     auto& t = tilemod;
     if (t.FindMode) return;
     std::error_code ec;
@@ -170,5 +173,5 @@ void tlmain::cb_load_Click() {
     }
     t.PuzzleOn = true;
     DrawLines();
-    progress->restore(savedProgress(progress->progressPath(), savedBytes));
+    playModel().replaced(Why::Loaded, savedProgress(progress->progressPath(), savedBytes));
 }

@@ -6,6 +6,7 @@
 #include "window/tlmain.h"
 
 void tlmain::cb_exit_Click() {
+    playModel().giveUp(); // as every command, it gives a waiting solve step up
     tilemod.FindMode = false;
     tk::Screen::setMousePointer(tk::PointerDefault);
     if (tilemod.PuzzleOn &&

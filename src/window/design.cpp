@@ -1,11 +1,8 @@
 #include "window/design.h"
 
-#include "commands/solving.h"
 #include "toolkit/numeric.h"
 #include "toolkit/text.h"
 #include "window/tlmain.h"
-
-#include <utility>
 
 namespace design {
 namespace {
@@ -123,15 +120,6 @@ void applyMain(tlmain& f) {
     f.cb_helpdoc.Click = [&f] { f.cb_helpdoc_Click(); };
     f.cb_min.Click = [&f] { f.cb_min_Click(); };
     f.cb_exit.Click = [&f] { f.cb_exit_Click(); };
-    // Every command gives a running solve search up, and tells it the board it left.
-    for (tk::CommandButton* b :
-         {&f.cb_new, &f.cb_lib, &f.cb_load, &f.cb_save, &f.cb_type, &f.cb_grid, &f.cb_resize,
-          &f.cb_scramble, &f.cb_full, &f.cb_help, &f.cb_helpdoc, &f.cb_min, &f.cb_exit})
-        b->Click = [command = std::move(b->Click)] {
-            solving::giveUp();
-            command();
-            solving::boardChanged();
-        };
 
     f.imglogo.move(1, 0, 132, 24);
     f.imglogo.stretch = true;

@@ -31,6 +31,7 @@ void tlmain::Form_Activate() {
 }
 
 void tlmain::cb_min_Click() {
+    playModel().giveUp(); // as every command, it gives a waiting solve step up
     if (tilemod.FindMode) return;
     tilemod.MinState = 1;
     progress->setAway(true);

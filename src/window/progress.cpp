@@ -82,16 +82,13 @@ struct PuzzleProgress::Panels {
 };
 
 PuzzleProgress::PuzzleProgress(tlmain& f) : f_(f) {
-    static const bool listening = [] {
-        // The service's news comes back on the UI thread: a figure found, a search begun or over.
-        solving::onLearnt([] {
-            if (mainExists() && theMain().progress) theMain().progress->refresh();
-        });
-        return true;
-    }();
-    (void)listening;
+    playModel().addListener(this, PlayModel::Order::Panels);
+    // The service's news comes back on the UI thread: a figure found, a search begun or over.
+    learnt_ = solving::onLearnt([this] { refresh(); });
 }
 PuzzleProgress::~PuzzleProgress() {
+    learnt_.reset();
+    playModel().removeListener(this);
     // The searches asked for here end with the window, not with the program after it.
     solving::giveUp();
     solving::service().clear();
@@ -107,52 +104,32 @@ std::string PuzzleProgress::progressPath() const {
 }
 
 void PuzzleProgress::begin(bool inPlay) {
-    tally_.reset();
     begun_ = inPlay;
     result_.clear();
-    fewestAtStart_.reset();
-    fewestBoard_.clear();
-    fewestFound_.reset();
-    startBoard_.clear();
-    if (inPlay) {
-        startBoard_ = homesOfBoard();
-        bool searching = false;
-        fewestAtStart_ = fewestNow(searching);
-    }
-    boardChanged();
+    fewestStale_ = true;
+    dealt_ = false;
 }
 
-void PuzzleProgress::restore(const std::optional<records::SavedProgress>& saved) {
-    begin(true);
+void PuzzleProgress::replaced(Why why) {
+    begin(why == Why::Dealt || why == Why::Loaded);
     // The start of a loaded puzzle is not its scramble's: its figure comes only from the save.
-    startBoard_.clear();
-    if (saved) {
-        tally_.reset(saved->moves, saved->elapsedMs, saved->helped);
-        fewestAtStart_ = saved->fewestAtStart;
-    } else {
-        // Its moves are not known, so it cannot set a record.
-        tally_.reset(0, 0, true);
-        fewestAtStart_.reset();
+    if (why == Why::Dealt) {
+        dealt_ = true;
+        bool searching = false;
+        playModel().setFewestAtStart(fewestNow(searching));
     }
-    refresh();
+    update();
 }
 
-void PuzzleProgress::moved(int by, bool helped) {
-    if (helped) tally_.markHelped();
-    if (by < 0)
-        tally_.undone(tk::nowMs());
-    else
-        tally_.moved(tk::nowMs());
-    if (away_) tally_.pause(tk::nowMs());
+void PuzzleProgress::moved(const rules::Change&, MoveBy) {
+    fewestStale_ = true;
+    update();
 }
 
-void PuzzleProgress::boardChanged() {
+void PuzzleProgress::update() {
     const auto& t = tilemod;
     // The service's own search, shared with H; smaller boards are found at once here.
-    if (t.PuzzleOn && t.GameType == 'S' && t.GridSize == ServiceGrid) {
-        solving::boardChanged();
-        solving::service().search();
-    }
+    if (t.PuzzleOn && t.GameType == 'S' && t.GridSize == ServiceGrid) solving::service().search();
     refresh();
 }
 
@@ -177,15 +154,9 @@ std::optional<records::Best> PuzzleProgress::best() {
     return it->second;
 }
 
-void PuzzleProgress::solved() {
+void PuzzleProgress::solved(const progress::Result& solve) {
     const auto& t = tilemod;
-    const int64_t now = tk::nowMs();
-    tally_.stop(now);
-    progress::Result r;
-    r.moves = tally_.moves();
-    r.seconds = tally_.seconds(now);
-    r.fewest = fewestAtStart_;
-    r.helped = tally_.helped();
+    progress::Result r = solve;
     if (!r.helped && r.moves > 0) {
         const records::Beaten b =
             records::offer(table(), {t.GameType, t.GridSize}, r.moves, r.seconds);
@@ -200,12 +171,8 @@ void PuzzleProgress::solved() {
 }
 
 void PuzzleProgress::setAway(bool away) {
-    if (away == away_) return;
-    away_ = away;
-    if (away)
-        tally_.pause(tk::nowMs());
-    else
-        tally_.resume(tk::nowMs());
+    if (away == playModel().away()) return;
+    playModel().setAway(away, tk::nowMs());
     refresh();
 }
 
@@ -224,19 +191,21 @@ std::optional<int> PuzzleProgress::fewestNow(bool& searching) {
     // as the figure's own neutral mark.
     searching = solving::service().waiting();
     if (n == ServiceGrid) {
-        // The service answers for the board it was last told of.
-        solving::boardChanged();
+        // The service answers for the board in play, which it learnt before the panels.
         const auto found = solving::service().shortestLength();
         if (!found) return std::nullopt;
-        if (!fewestAtStart_ && tally_.moves() == 0 && homesOfBoard() == startBoard_)
-            fewestAtStart_ = found;
+        // With no move counted since the deal, every move made was taken back: the board is the
+        // scramble's.
+        auto& model = playModel();
+        if (dealt_ && !model.fewestAtStart() && model.tally().moves() == 0)
+            model.setFewestAtStart(found);
         return found;
     }
     if (n > ServiceGrid) return std::nullopt;
-    const std::vector<int16_t> board = homesOfBoard();
-    if (board != fewestBoard_) {
-        fewestBoard_ = board;
+    if (fewestStale_) {
+        fewestStale_ = false;
         fewestFound_.reset();
+        const std::vector<int16_t> board = homesOfBoard();
         // A shortest solution of a board this small takes no time at all.
         if (solver::solvable(board, n))
             if (auto plan = solver::solveSliding(board, n)) fewestFound_ = int(plan->size());
@@ -248,11 +217,12 @@ ProgressFigures PuzzleProgress::figures() {
     const auto& t = tilemod;
     ProgressFigures fig;
     fig.shown = begun_ || !result_.empty();
-    fig.moves = tally_.moves();
-    fig.seconds = tally_.seconds(tk::nowMs());
+    const auto& tally = playModel().tally();
+    fig.moves = tally.moves();
+    fig.seconds = tally.seconds(tk::nowMs());
     fig.home = t.RightCount;
     fig.total = t.TileCount;
-    fig.helped = tally_.helped();
+    fig.helped = tally.helped();
     fig.fewest = fewestNow(fig.searching);
     if (fig.shown) fig.best = best();
     fig.result = result_;
@@ -263,17 +233,19 @@ records::SavedProgress PuzzleProgress::forSave(std::span<const uint8_t> saveByte
     records::SavedProgress p;
     p.saveHash = records::hashBytes(saveBytes);
     p.saveLength = saveBytes.size();
-    p.moves = tally_.moves();
-    p.elapsedMs = tally_.elapsedMs(tk::nowMs());
-    p.helped = tally_.helped();
-    p.fewestAtStart = fewestAtStart_;
+    const PlayFigures fig = playModel().figures(tk::nowMs());
+    p.moves = fig.moves;
+    p.elapsedMs = fig.elapsedMs;
+    p.helped = fig.helped;
+    p.fewestAtStart = fig.fewestAtStart;
     return p;
 }
 
 void PuzzleProgress::tick() {
-    if (ticking_ || !tally_.running()) return;
+    const auto& tally = playModel().tally();
+    if (ticking_ || !tally.running()) return;
     ticking_ = true;
-    const int64_t ms = tally_.elapsedMs(tk::nowMs());
+    const int64_t ms = tally.elapsedMs(tk::nowMs());
     std::weak_ptr<int> alive = alive_;
     tk::callLater(int(1000 - ms % 1000) + 5, [this, alive] {
         if (alive.expired()) return;

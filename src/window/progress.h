@@ -4,6 +4,7 @@
 // below every picture box, the floating piece included.
 #pragma once
 
+#include "core/playmodel.h"
 #include "core/progress.h"
 #include "savefile/records.h"
 
@@ -32,24 +33,24 @@ struct ProgressFigures {
     std::vector<std::string> result;
 };
 
-class PuzzleProgress {
+// The panels are among the play model's listeners, after the solver service, and show the
+// model's tally; what they keep of their own is the result's lines, the records and the fewest
+// moves left.
+class PuzzleProgress : public PlayListener {
 public:
     explicit PuzzleProgress(tlmain& f);
-    ~PuzzleProgress();
+    ~PuzzleProgress() override;
 
-    // A puzzle begins anew: a scramble (`inPlay`), or a new picture or type switch that leaves
-    // none in play. The count and the clock start from nothing and any result goes.
-    void begin(bool inPlay);
-    // After a load: the save's own figures when they belong to it; else its moves are unknown,
-    // and it sets no record.
-    void restore(const std::optional<records::SavedProgress>& saved);
-    // A move of the puzzle in play: +1, or -1 for one taken back; a solve step marks it helped.
-    void moved(int by, bool helped);
-    // After every move, once the solver service knows the board: asks it for the fewest moves
-    // left where it finds them, and draws the figures.
-    void boardChanged();
-    // The puzzle came out solved: the clock stops, the result is shown, a record is kept.
-    void solved();
+    // A move of the puzzle in play: asks the solver service for the fewest moves left where it
+    // finds them, and draws the figures.
+    void moved(const rules::Change& c, MoveBy by) override;
+    // A puzzle begins anew: a scramble or a load (a save's own figures come with it), or a new
+    // picture, size or type that leaves none in play. Any result goes.
+    void replaced(Why why) override;
+    // The puzzle came out solved: the result is shown, a record is kept.
+    void solved(const progress::Result& r) override;
+    // A waiting solve step was given up: its searching mark goes.
+    void gaveUp() override { refresh(); }
     // The game was minimised or came back: the clock holds meanwhile.
     void setAway(bool away);
     // Shown with the command bar, hidden while the help panel or the full image stands.
@@ -69,22 +70,24 @@ public:
 
 private:
     struct Panels;
+    // A puzzle begins anew: a scramble or a load (`inPlay`), or none in play.
+    void begin(bool inPlay);
+    // Asks the service for the fewest moves left of a 4 x 4, and draws the figures.
+    void update();
     std::optional<int> fewestNow(bool& searching);
     records::Table& table();
     void tick();
     tlmain& f_;
-    progress::Tally tally_;
     bool begun_ = false;
-    std::optional<int> fewestAtStart_;
     std::vector<std::string> result_;
     std::optional<records::Table> table_; // read when first needed
     bool shown_ = true;
-    bool away_ = false;
-    // The sliding board the figure below was found for.
-    std::vector<int16_t> fewestBoard_;
+    std::shared_ptr<void> learnt_; // the service's news
+    // The fewest moves left of a board below 4 x 4, found again after a move or a new board.
     std::optional<int> fewestFound_;
-    std::vector<int16_t> startBoard_; // as the scramble left it
-    std::unique_ptr<Panels> panels_;  // made when there is first something to show
+    bool fewestStale_ = true;
+    bool dealt_ = false;             // the puzzle in play began with a scramble (not a load)
+    std::unique_ptr<Panels> panels_; // made when there is first something to show
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
     bool ticking_ = false;
 };

@@ -1,5 +1,7 @@
 #include "window/tlmain.h"
 
+#include "commands/solving.h"
+#include "core/playmodel.h"
 #include "core/tilemod.h"
 #include "toolkit/numeric.h"
 #include "window/design.h"
@@ -35,12 +37,20 @@ tlmain::tlmain()
     assert(!mainInstance);
     mainInstance = this;
     design::applyMain(*this);
+    // A window begins with nothing in play, whatever a window before it left.
+    playModel().replaced(Why::Started);
+    playModel().addListener(this, PlayModel::Order::Painter);
+    solverHook_ = solving::listen();
     progress = std::make_unique<PuzzleProgress>(*this);
+    stepHook_ = listenForSteps();
 }
 
 tlmain::~tlmain() {
+    stepHook_.reset();
     minForm.reset();
     progress.reset();
+    solverHook_.reset();
+    playModel().removeListener(this);
     mainInstance = nullptr;
 }
 

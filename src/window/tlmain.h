@@ -2,6 +2,7 @@
 // folder of the feature that owns them (core/scramble.cpp defines Scramble, and so on).
 #pragma once
 
+#include "core/playmodel.h"
 #include "toolkit/platform/system.h"
 #include "toolkit/widgets/controls.h"
 #include "toolkit/widgets/dialogs.h"
@@ -20,7 +21,8 @@ struct Change;
 struct Place;
 } // namespace rules
 
-class tlmain : public tk::Form {
+// The window is the first of the play model's listeners: it draws every move.
+class tlmain : public tk::Form, public PlayListener {
 public:
     tlmain();
     ~tlmain() override;
@@ -140,10 +142,10 @@ public:
     // Fills tldrag as a pick-up at `from` would, for a drop that is replayed without one.
     void carryFrom(rules::Place from);
 
-    // Every way a move is made ends here: kept in the history (or taken from it), counted,
-    // drawn, and ended as a solve if it solved. No way in may skip it.
-    enum class MoveBy { Player, Undo, Redo, Help };
-    void afterMove(const rules::Change& c, MoveBy by);
+    // Every way a move is made hands it to the play model (core/playmodel.h), which keeps it,
+    // counts it and tells its listeners; the window, told first, draws it here, and ends the
+    // puzzle if it solved.
+    void moved(const rules::Change& c, MoveBy by) override;
     // The moves, time and records shown beside the board (window/progress.h).
     std::unique_ptr<PuzzleProgress> progress;
     bool idle() const;
@@ -160,6 +162,11 @@ public:
     static bool centredInAvailableArea();
 
 private:
+    // What listens to the solver service for the window's lifetime: the solver's place among the
+    // play model's listeners, and the solve step waiting for its search.
+    std::shared_ptr<void> solverHook_, stepHook_;
+    // Made in commands/keys.cpp: plays a waiting solve step when the service hands it out.
+    static std::shared_ptr<void> listenForSteps();
     // The command bar, the board and (drag type) the grid size's tray slots, shown or hidden
     // together while the help panel or the full image stands in their place.
     void setPlayViewShown(bool shown);

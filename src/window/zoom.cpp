@@ -1,6 +1,5 @@
 // The game's own zoom: the keys, the remembered zoom, and a window that always fits its screen.
 #include "toolkit/widgets/zoom.h"
-#include "commands/solving.h"
 #include "core/tilemod.h"
 #include "toolkit/platform/files.h"
 #include "window/tlmain.h"
@@ -44,7 +43,7 @@ void tlmain::startZoom() {
 }
 
 void tlmain::zoomKey(int direction) {
-    solving::giveUp(); // a zoom key is a command
+    playModel().giveUp(); // a zoom key is a command
     const int w = tk::zoom::availableWidth(), h = tk::zoom::availableHeight();
     const double now = tk::zoom::ratio();
     zoomsteps::Remembered r;

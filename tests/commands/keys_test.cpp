@@ -1,4 +1,5 @@
 #include "commands/findhelp.h"
+#include "commands/solving.h"
 #include "core/play_fixture.h"
 #include "toolkit/widgets/native.h"
 
@@ -7,6 +8,9 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QWidget>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -140,6 +144,23 @@ TEST_F(Keys, SolveStepsPlayMovesAsTheyAreDrawn) {
     }
     EXPECT_TRUE(solvedAndWhole());
     EXPECT_EQ(steps, 7); // the shortest solution of that board
+}
+
+// H waits for its search, and the window goes meanwhile: the step is given up with it, and the
+// wait's timer and the service's news, which come after, find no window and touch nothing.
+TEST_F(Keys, ASolveStepWaitingWhenTheWindowGoesIsGivenUpWithIt) {
+    startPuzzle('S', 4);
+    // Korf's first 4 x 4 (turned half round: this game's blank is last), long to search.
+    const int korf[] = {14, 13, 15, 7, 11, 12, 9, 5, 6, 0, 2, 1, 4, 8, 10, 3};
+    std::vector<int16_t> hard(16);
+    for (int p = 0; p < 16; ++p) hard[size_t(15 - p)] = int16_t(15 - korf[p]);
+    arrange(hard, {}, int16_t(std::find(hard.begin(), hard.end(), 15) - hard.begin()));
+    key("H");
+    ASSERT_TRUE(solving::service().waiting());
+    main_.reset();
+    tk::drive::wait(100);
+    EXPECT_FALSE(solving::service().waiting());
+    EXPECT_FALSE(mainExists());
 }
 
 // A key that reaches the main window in the middle of something else does nothing.

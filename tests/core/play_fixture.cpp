@@ -46,6 +46,8 @@ void PlayTest::arrange(const std::vector<int16_t>& board, const std::vector<int1
     t.BlankPos = blank >= 0 ? blank : int16_t(t.TileCount - 1);
     t.RightCount = shuffle::countHome(t.Board, t.TileCount);
     t.PuzzleOn = true;
+    // As a deal of the game's own would be told.
+    playModel().replaced(Why::Dealt);
 
     f().paintCells();
     for (int16_t i = 0; i < t.GridSize; ++i) {

@@ -1,8 +1,8 @@
 // A picture from outside (command line, drop, a later start) opens only at rest: these are the
 // states the driver cannot stop in, because no script line runs until they are over.
 #include "commands/findhelp.h"
-#include "core/history.h"
 #include "core/play_fixture.h"
+#include "core/playmodel.h"
 #include "drive/lib/drive.h"
 #include "library/givenpic.h"
 #include "support/game.h"
@@ -64,7 +64,7 @@ TEST_F(GivenPicture, APictureThatCannotBeShownLeavesThePuzzleInPlay) {
     startPuzzle('D', 3);
     f().FrAnimate();
     dragCell(0, dropX(1), dropY(1));
-    ASSERT_NE(history.lastDone(tilemod), nullptr);
+    ASSERT_NE(playModel().history().lastDone(), nullptr);
     takeGivenPictures();
     const fs::path text = folder() / "notes.jpg", cut = folder() / "short.jpg";
     fs::copy_file(testing_support::fixture("pictures/broken/text.jpg"), text);
@@ -96,7 +96,7 @@ TEST_F(GivenPicture, APictureThatCannotBeShownLeavesThePuzzleInPlay) {
         EXPECT_EQ(f().tlrz.image(), board);
         EXPECT_EQ(f().tlpcs(0).image(), tray);
         EXPECT_TRUE(f().tlfr_t.visible());
-        EXPECT_NE(history.lastDone(tilemod), nullptr);
+        EXPECT_NE(playModel().history().lastDone(), nullptr);
         EXPECT_EQ(tk::Screen::mousePointer(), tk::PointerDefault);
     }
 }

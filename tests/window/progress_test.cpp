@@ -3,6 +3,7 @@
 #include "commands/solving.h"
 #include "core/play_fixture.h"
 #include "core/solver.h"
+#include "library/libfrm.h"
 #include "savefile/records.h"
 #include "toolkit/pictures/picture.h"
 #include "toolkit/widgets/host.h"
@@ -92,6 +93,8 @@ protected:
     }
 };
 
+// What counts as a move, and the count of slides, undo and the solve, are the play model's
+// (tests/core/playmodel_test.cpp); here every way of dropping reaches it once.
 TEST_F(Progress, EveryWayOfMovingCountsOnceAndNothingElseCounts) {
     startPuzzle('D', 3);
     arrange({1, 0, 2, 3, 4, 5, 6, 8, 7}, {Empty, Empty, Empty});
@@ -117,20 +120,6 @@ TEST_F(Progress, EveryWayOfMovingCountsOnceAndNothingElseCounts) {
     }
     EXPECT_TRUE(figures().helped) << "a solve step was played";
     EXPECT_EQ(figures().fewest, 1) << "the last two pieces change places";
-
-    startPuzzle('S', 3);
-    EXPECT_EQ(moves(), 0) << "the scramble starts the count anew";
-    EXPECT_FALSE(figures().helped);
-    arrange({0, 1, 2, 3, 4, 5, 6, 8, 7}, {}, 7);
-    clickCell(0); // not next to the blank
-    EXPECT_EQ(moves(), 0);
-    key("Right");
-    EXPECT_EQ(moves(), 1);
-    key("Ctrl+Z");
-    EXPECT_EQ(moves(), 0);
-    clickCell(8);
-    EXPECT_TRUE(solvedAndWhole());
-    EXPECT_EQ(moves(), 1);
 }
 
 TEST_F(Progress, ANewPuzzleStartsFromNothing) {
@@ -146,6 +135,10 @@ TEST_F(Progress, ANewPuzzleStartsFromNothing) {
              f.cb_type_Click();
          }},
         {"new picture", [](tlmain& f) { f.LoadPic("Load"); }},
+        {"the library left by Cancel, which puts the picture away",
+         [](tlmain& f) {
+             testing_support::browseLibrary(f, [](libfrm& d) { tk::drive::click(d.cb_cancel); });
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -372,7 +365,6 @@ TEST_F(Progress, FourByFourComesFromTheServiceAndLargerShowNone) {
     for (int p = 0; p < 16; ++p) hard[size_t(15 - p)] = int16_t(15 - korf[p]);
     ASSERT_TRUE(solver::solvable(hard, 4));
     arrange(hard, {}, int16_t(std::find(hard.begin(), hard.end(), 15) - hard.begin()));
-    progress().boardChanged();
     key("H");
     EXPECT_TRUE(figures().searching);
     EXPECT_EQ(caption("lblprogress_r(4)"), "Searching\u2026");

@@ -137,7 +137,7 @@ TEST_P(Translated, EveryCaptionFitsItsControl) {
 
 // Every heading, the widest figures and every result line, in each plural form.
 TEST_P(Translated, ThePanelsHoldTheirWidestTexts) {
-    f().progress->begin(true);
+    f().progress->replaced(Why::Dealt); // as a scramble makes them shown
     f().progress->refresh();
     const std::vector<unsigned> counts{0, 1, 2, 3, 5, 11, 21, 22, 25, 99999, 100000};
     expectFits("lblprogress_l(0)", {tk::tr("Moves")});

@@ -132,7 +132,7 @@ int main(int argc, char** argv) {
     tk::setInstantTime(!realTime);
     if (screenW) tk::Screen::overrideSize(screenW, screenH);
 
-    tk::drive::Interpreter interp("tlmain", say);
+    tk::drive::Interpreter interp("tlmain", [](const std::string& line) { say(line); });
     tk::setDialogProvider(&interp.dialogs());
     interp.onWarning([](int line, const std::string& text) {
         std::fprintf(stderr, "zolta-drive: line %d: warning: %s\n", line, text.c_str());

@@ -32,6 +32,11 @@ bool isPlayerInput(QEvent::Type t);
 void paintLightweights(QPainter& p, Container& c, const QRegion& clip);
 // The topmost lightweight child of c at (x, y) (container pixels) that takes mouse input.
 Control* lightweightAt(Container& c, int x, int y);
+// Each lightweight control's own painting (label.cpp, shape.cpp, imagectl.cpp); `whole` when
+// the paint covers all of the image.
+void paintLabel(QPainter& p, Label& l);
+void paintShape(QPainter& p, Shape& s);
+void paintImage(QPainter& p, ImageCtl& im, bool whole);
 
 // Draws a picture into a rectangle of a painter (vector assets stay crisp at any scale).
 void drawPicture(QPainter& p, const Picture& pic, const QRectF& r);
@@ -40,6 +45,8 @@ QPixmap pictureToPixmap(const Picture& pic, int w, int h, qreal dpr);
 // The widget a control lives in (its own for windowed controls, its container's otherwise),
 // and the offset of the control's container within the form's client area.
 QWidget* containerWidget(const Container& c);
+// How far a container's border insets its children (a picture box with a border: 2 pixels).
+int containerInset(const Container& c);
 
 class ClientWidget; // a form's client area
 

@@ -1,3 +1,0 @@
-#include "core/history.h"
-
-History history;
