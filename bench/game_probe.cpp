@@ -3,14 +3,22 @@
 //   game_probe FOLDER start        prints the time of the main window's first frame and ends
 //   game_probe FOLDER idle         once the window is up and idle, prints the peak memory
 //   game_probe FOLDER load PHOTO   the same after opening PHOTO onto the board
+// With PROBE_SCREEN=WxH the screen is pretended that large (as the driver's --screen does), so
+// that a QT_SCALE_FACTOR above 1 fits it: offscreen, the platform's screen holds no zoom above
+// 1. The memory modes also print the ratio the window was drawn at.
 #include "first_paint.h"
 
 #include "core/tilemod.h"
+#include "toolkit/platform/screen.h"
 #include "toolkit/platform/system.h"
 #include "toolkit/widgets/application.h"
 #include "toolkit/widgets/host.h"
+#include "toolkit/widgets/zoom.h"
 #include "window/tlmain.h"
 
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -33,6 +41,11 @@ int main(int argc, char** argv) {
     tk::app::setPath(argv[1]);
     int qtArgc = 1;
     tk::Application app(qtArgc, argv);
+    if (const char* screen = std::getenv("PROBE_SCREEN")) {
+        int w = 0, h = 0;
+        if (std::sscanf(screen, "%dx%d", &w, &h) != 2 || w <= 0 || h <= 0) return 2;
+        tk::Screen::overrideSize(w, h);
+    }
     if (mode == "start") bench::milestone("app");
     tlmain form;
     if (mode == "start") {
@@ -50,7 +63,9 @@ int main(int argc, char** argv) {
             if (tilemod.PicPath.empty()) std::_Exit(1);
             for (int i = 0; i < 3; ++i) QApplication::processEvents();
         }
-        std::printf("peak_kb %ld\n", peakRssKb());
+        // In thousandths: the figures are whole numbers.
+        std::printf("peak_kb %ld ratio_milli %ld\n", peakRssKb(),
+                    std::lround(tk::zoom::ratio() * 1000));
         std::fflush(stdout);
         std::_Exit(0);
     });

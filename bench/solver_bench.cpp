@@ -1,18 +1,28 @@
-// The solve step. P7: on 300 uniformly random solvable 4 x 4 boards (a fixed seed) and on Korf's
-// 100 published boards, the shortest search alone (the share done within a second, the mean, the
-// longest) and H as the game plays it through the solver service (where its first steps come
-// from, and the longest wait). P8: the steps of an 11 x 11 from a scramble of the game's kind to
-// solved: the mean step, and the first, which plans the whole solution.
+// The solve step. P7: on 300 uniformly random solvable 4 x 4 boards (a fixed seed), on Korf's
+// 100 published boards and on three of the hardest boards (80 moves), the shortest search alone
+// (the share done within a second, the mean, the longest) and H as the game plays it through the
+// solver service (where its first steps come from, and the longest wait). P8: the steps of an
+// 11 x 11 from a scramble of the game's kind to solved: the mean step, and the first, which plans
+// the whole solution. P10: H on the 50 published 5 x 5 boards with proven fewest moves, pressed
+// again as soon as each step is played (the hardest pace for the search that improves the
+// solution behind it): the whole solution played over the fewest, and the wait for the first
+// step. P11: the shortest search's time per board visited on one thread, against a plain IDA*
+// over the same tables written here.
 #include "photos.h"
 
+#include "core/patterns.h"
 #include "core/solver.h"
 #include "core/solverservice.h"
+#include "core/tablefile.h"
 #include "support/published.h"
+#include "support/published24.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <limits>
 #include <random>
+#include <sstream>
 #include <thread>
 
 namespace {
@@ -134,6 +144,112 @@ const std::vector<Homes>& korfBoards() {
     return boards;
 }
 
+// Three of the hardest 4 x 4 boards, 80 moves each: the first written as Korf's, the other two
+// with the blank as 0 and solved with it bottom right, as this game's.
+const std::vector<Homes>& hardestBoards() {
+    static const std::vector<Homes> boards = [] {
+        std::vector<Homes> b{published("15 14 8 12 10 11 9 13 2 6 5 1 3 7 4 0")};
+        for (const char* k :
+             {"0 12 9 13 15 11 10 14 3 7 2 5 4 8 6 1", "0 12 10 13 15 11 14 9 3 7 2 5 4 8 6 1"}) {
+            std::istringstream in(k);
+            Homes h(16);
+            for (auto& home : h) {
+                int tile = 0;
+                in >> tile;
+                home = int16_t(tile == 0 ? 15 : tile - 1);
+            }
+            b.push_back(h);
+        }
+        return b;
+    }();
+    return boards;
+}
+
+// The reference for P11: IDA* as it is usually written over the same additive 6-6-3 tables,
+// with the larger of the board's and its mirror's sums: each move ranks the moved piece's group
+// of the board and of the mirror afresh and looks both up.
+class PlainIda {
+public:
+    explicit PlainIda(const Homes& homes) {
+        const auto groups = patterns::partition(4);
+        const tablefile::File* file = tablefile::game();
+        for (size_t g = 0; g < groups.size(); ++g) {
+            k_[g] = int(groups[g].size());
+            std::copy(groups[g].begin(), groups[g].end(), tiles_[g]);
+            table_[g] = file ? file->table(patterns::tableName(groups[g], 4),
+                                           patterns::tableBytes(int(groups[g].size()), 16))
+                             : nullptr;
+            for (size_t s = 0; s < groups[g].size(); ++s) groupOf_[groups[g][s]] = int(g);
+        }
+        for (int p = 0; p < 16; ++p) mirror_[p] = uint8_t(p % 4 * 4 + p / 4);
+        for (int p = 0; p < 16; ++p) {
+            cell_[p] = uint8_t(homes[size_t(p)]);
+            pos_[cell_[p]] = uint8_t(p);
+        }
+        for (int t = 0; t < 16; ++t) mpos_[t] = mirror_[pos_[mirror_[t]]];
+        nb_ = patterns::neighbours(4);
+    }
+    bool ready() const { return table_[0] && table_[1] && table_[2]; }
+
+    int solve() {
+        sum_ = msum_ = 0;
+        for (int g = 0; g < 3; ++g)
+            sum_ += (h_[g] = look(pos_, g)), msum_ += (mh_[g] = look(mpos_, g));
+        for (bound_ = std::max(sum_, msum_);; bound_ = next_) {
+            next_ = 1000;
+            if (dfs(0, -1)) return bound_;
+        }
+    }
+    uint64_t nodes = 0;
+
+private:
+    int look(const uint8_t* pos, int g) const {
+        // The table's rank: each piece's cell less the cells of the pieces before it that lie
+        // before it, counted with a mask.
+        uint32_t r = 0, taken = 0;
+        for (int s = 0; s < k_[g]; ++s) {
+            const unsigned p = pos[tiles_[g][s]];
+            r = r * uint32_t(16 - s) + p - unsigned(std::popcount(taken & ((1u << p) - 1)));
+            taken |= 1u << p;
+        }
+        return table_[g][r];
+    }
+    bool dfs(int g, int prev) {
+        const int f = g + std::max(sum_, msum_);
+        if (f > bound_) {
+            next_ = std::min(next_, f);
+            return false;
+        }
+        if (sum_ == 0) return true;
+        ++nodes;
+        const int blank = pos_[15];
+        for (const int8_t q : nb_[size_t(blank)]) {
+            if (q < 0 || q == prev) continue;
+            const uint8_t t = cell_[q], mt = mirror_[t];
+            const int gi = groupOf_[t], mi = groupOf_[mt];
+            cell_[blank] = t, cell_[q] = 15, pos_[t] = uint8_t(blank), pos_[15] = uint8_t(q);
+            mpos_[mt] = mirror_[blank], mpos_[15] = mirror_[q];
+            const int oh = h_[gi], omh = mh_[mi];
+            h_[gi] = look(pos_, gi), mh_[mi] = look(mpos_, mi);
+            sum_ += h_[gi] - oh, msum_ += mh_[mi] - omh;
+            if (dfs(g + 1, blank)) return true;
+            sum_ -= h_[gi] - oh, msum_ -= mh_[mi] - omh;
+            h_[gi] = oh, mh_[mi] = omh;
+            mpos_[mt] = mirror_[q], mpos_[15] = mirror_[blank];
+            cell_[q] = t, cell_[blank] = 15, pos_[t] = uint8_t(q), pos_[15] = uint8_t(blank);
+        }
+        return false;
+    }
+
+    uint8_t tiles_[3][6]{};
+    int k_[3]{};
+    const uint8_t* table_[3]{};
+    int groupOf_[16]{};
+    uint8_t mirror_[16]{}, cell_[16]{}, pos_[16]{}, mpos_[16]{};
+    std::vector<std::array<int8_t, 4>> nb_;
+    int h_[3]{}, mh_[3]{}, sum_ = 0, msum_ = 0, bound_ = 0, next_ = 0;
+};
+
 // The shortest search alone on every board, on every processor it may use: the share found
 // within a second, the mean and the longest.
 void shortestOver(benchmark::State& state, const std::vector<Homes>& boards) {
@@ -200,10 +316,87 @@ void solveStepOver(benchmark::State& state, const std::vector<Homes>& boards) {
     state.counters["near_hit_pct"] = near + plan ? 100.0 * near / (near + plan) : 100.0;
 }
 
+// P11: on Korf's 100, one thread each, the game's search and the plain one: the time per board
+// visited of each (ns), and their ratio (goal <= 1.1).
+void P11_BoardsPerSecond(benchmark::State& state) {
+    double gameMs = 0, refMs = 0;
+    uint64_t gameNodes = 0, refNodes = 0;
+    for (auto _ : state) {
+        for (const Homes& h : korfBoards()) {
+            solver::Limits limits;
+            auto t0 = Clock::now();
+            const auto path = solver::shortestPath(h, 4, &limits, 1);
+            gameMs += msSince(t0);
+            gameNodes += limits.visited;
+            PlainIda plain(h);
+            if (!plain.ready()) {
+                state.SkipWithError("no tables");
+                return;
+            }
+            t0 = Clock::now();
+            const int length = plain.solve();
+            refMs += msSince(t0);
+            refNodes += plain.nodes;
+            if (!path || int(path->size()) != length) state.SkipWithError("lengths differ");
+        }
+        state.SetIterationTime(gameMs / 1000);
+    }
+    const double gameNs = 1e6 * gameMs / double(gameNodes), refNs = 1e6 * refMs / double(refNodes);
+    state.counters["game_ms"] = gameMs / double(state.iterations());
+    state.counters["ref_ms"] = refMs / double(state.iterations());
+    state.counters["game_ns_per_board"] = gameNs;
+    state.counters["ref_ns_per_board"] = refNs;
+    state.counters["ratio"] = gameNs / refNs;
+    state.counters["boards_ratio"] = double(gameNodes) / double(refNodes);
+}
+
+// The proof carried from move to move: on each of Korf's 100, once its figure is known, a slide
+// off its solution; the time to the new board's figure with the proof carried (the game), and
+// from a fresh service (the reference).
+void P7_FigureAfterASlideOff(benchmark::State& state) {
+    double gameMs = 0, refMs = 0;
+    for (auto _ : state) {
+        for (const Homes& h : korfBoards()) {
+            solver::Service service;
+            service.setBoard(h, 4);
+            service.search();
+            service.wait();
+            const auto first = service.firstStep();
+            const int b = int(std::find(h.begin(), h.end(), 15) - h.begin());
+            Homes off;
+            for (const int q : {b - 1, b + 1, b - 4, b + 4}) {
+                if (q < 0 || q >= 16 || std::abs(b % 4 - q % 4) + std::abs(b / 4 - q / 4) != 1 ||
+                    (first && q == first->click))
+                    continue;
+                off = h;
+                std::swap(off[size_t(b)], off[size_t(q)]);
+                break;
+            }
+            auto t0 = Clock::now();
+            service.setBoard(off, 4);
+            service.search();
+            service.wait();
+            gameMs += msSince(t0);
+            solver::Service fresh;
+            t0 = Clock::now();
+            fresh.setBoard(off, 4);
+            fresh.search();
+            fresh.wait();
+            refMs += msSince(t0);
+            if (!service.shortestLength() || service.shortestLength() != fresh.shortestLength())
+                state.SkipWithError("the figures differ");
+        }
+        state.SetIterationTime(gameMs / 1000);
+    }
+    report(state, gameMs, refMs);
+}
+
 void P7_Shortest4x4Random(benchmark::State& state) { shortestOver(state, randomBoards()); }
 void P7_Shortest4x4Korf(benchmark::State& state) { shortestOver(state, korfBoards()); }
 void P7_SolveStep4x4Random(benchmark::State& state) { solveStepOver(state, randomBoards()); }
 void P7_SolveStep4x4Korf(benchmark::State& state) { solveStepOver(state, korfBoards()); }
+void P7_Shortest4x4Hardest(benchmark::State& state) { shortestOver(state, hardestBoards()); }
+void P7_SolveStep4x4Hardest(benchmark::State& state) { solveStepOver(state, hardestBoards()); }
 
 void P8_Steps11x11(benchmark::State& state) {
     std::mt19937 rng(6);
@@ -263,6 +456,55 @@ void FewestLeft4x4Within1s(benchmark::State& state) {
     state.counters["max_ms"] = longest;
 }
 
+void P10_SolveStep5x5Korf(benchmark::State& state) {
+    const auto boards = testing_support::published24(ZOLTA_FIXTURES);
+    if (boards.size() != 50 || solver::gameTables5().empty()) {
+        state.SkipWithError("no published boards or no 5 x 5 tables");
+        return;
+    }
+    double ratios = 0, worst = 0, firstMs = 0, longest = 0;
+    int played = 0;
+    for (auto _ : state) {
+        double ms = 0;
+        for (const auto& b : boards) {
+            solver::Service service;
+            Homes h = b.homes;
+            service.setBoard(h, 5);
+            size_t moves = 0;
+            for (; h != solvedBoard(5) && moves < 2000; ++moves) {
+                const auto t0 = Clock::now();
+                service.requestStep();
+                std::optional<solver::Step> step;
+                while (!(step = service.poll()) && service.waiting())
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                if (!step || step->kind != solver::StepKind::Near) break;
+                if (moves == 0) {
+                    const double one = msSince(t0);
+                    ms += one;
+                    firstMs += one;
+                    longest = std::max(longest, one);
+                }
+                std::swap(h[size_t(std::find(h.begin(), h.end(), 24) - h.begin())],
+                          h[size_t(step->click)]);
+                service.setBoard(h, 5);
+            }
+            if (h != solvedBoard(5)) {
+                state.SkipWithError("H did not solve the board with near-shortest steps");
+                return;
+            }
+            const double r = double(moves) / b.fewest;
+            ratios += r;
+            worst = std::max(worst, r);
+            ++played;
+        }
+        state.SetIterationTime(ms / 1000);
+    }
+    state.counters["ratio"] = ratios / played;
+    state.counters["max_ratio"] = worst;
+    state.counters["first_ms"] = firstMs / played;
+    state.counters["max_ms"] = longest;
+}
+
 } // namespace
 
 BENCHMARK(FewestLeft4x4Within1s)->Apply(figure)->Iterations(40);
@@ -270,7 +512,12 @@ BENCHMARK(P7_Shortest4x4Random)->Apply(figure)->Iterations(1);
 BENCHMARK(P7_Shortest4x4Korf)->Apply(figure)->Iterations(1);
 BENCHMARK(P7_SolveStep4x4Random)->Apply(figure)->Iterations(1);
 BENCHMARK(P7_SolveStep4x4Korf)->Apply(figure)->Iterations(1);
+BENCHMARK(P7_Shortest4x4Hardest)->Apply(figure)->Iterations(1);
+BENCHMARK(P7_FigureAfterASlideOff)->Apply(figure)->Iterations(1);
+BENCHMARK(P7_SolveStep4x4Hardest)->Apply(figure)->Iterations(1);
 BENCHMARK(P8_Steps11x11)->Apply(figure)->Iterations(5);
+BENCHMARK(P10_SolveStep5x5Korf)->Apply(figure)->Iterations(1);
+BENCHMARK(P11_BoardsPerSecond)->Apply(figure)->Iterations(1);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);

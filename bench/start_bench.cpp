@@ -7,6 +7,7 @@
 #include "photos.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -128,24 +129,36 @@ void P4_StartToFirstPaint(benchmark::State& state) {
     state.counters["ref_paint_ms"] = bare.painted / n;
 }
 
-long peakKb(const std::vector<std::string>& args) {
+// The peak memory a probe reports, or -1; -1 too when its window was not drawn at `ratio`.
+long peakKb(const std::vector<std::string>& args, double ratio) {
     long long started = 0;
-    return long(value(run(args, started), "peak_kb"));
+    const std::string out = run(args, started);
+    if (value(out, "ratio_milli") != std::llround(ratio * 1000)) return -1;
+    return long(value(out, "peak_kb"));
 }
 
-// scale: the screen's device pixels to the pixel (QT_SCALE_FACTOR), for both processes.
+// scale: the screen's device pixels to the pixel (QT_SCALE_FACTOR), for both processes, on a
+// screen large enough for the window at that scale.
 void peakMemory(benchmark::State& state, const fs::path& photo, const char* scale = nullptr) {
-    if (scale) setenv("QT_SCALE_FACTOR", scale, 1);
+    if (scale) {
+        setenv("QT_SCALE_FACTOR", scale, 1);
+        setenv("PROBE_SCREEN", "1920x1400", 1);
+    }
+    const double ratio = scale ? std::atof(scale) : 1.0;
     double idle = 0, loaded = 0;
     for (auto _ : state) {
         const auto t = Clock::now();
-        const long l = peakKb({"game_probe", programFolder().string(), "load", photo.string()});
+        const long l =
+            peakKb({"game_probe", programFolder().string(), "load", photo.string()}, ratio);
         state.SetIterationTime(msSince(t) / 1000);
-        const long i = peakKb({"game_probe", programFolder().string(), "idle"});
-        if (i < 0 || l < 0) state.SkipWithError("a probe did not report");
+        const long i = peakKb({"game_probe", programFolder().string(), "idle"}, ratio);
+        if (i < 0 || l < 0) state.SkipWithError("a probe did not report, or not at its scale");
         idle += double(i), loaded += double(l);
     }
-    if (scale) unsetenv("QT_SCALE_FACTOR");
+    if (scale) {
+        unsetenv("QT_SCALE_FACTOR");
+        unsetenv("PROBE_SCREEN");
+    }
     const double n = double(state.iterations());
     state.counters["idle_peak_MB"] = idle / n / 1024;
     state.counters["load_peak_MB"] = loaded / n / 1024;

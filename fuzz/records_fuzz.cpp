@@ -1,6 +1,9 @@
 // The records and saved-progress files: any bytes must decode or be refused without harm, and
 // whatever decodes must come back the same from its own encoding. The input is also tried as
-// the body of a well sealed file, so the fuzzer reaches the line reader past the seal.
+// the body of a well sealed file, so the fuzzer reaches the line reader past the seal. What
+// decodes is then played on as the game plays it, in a tally: no figure may overflow there, and
+// what the tally comes to must be written back readable.
+#include "core/progress.h"
 #include "savefile/records.h"
 
 #include <cstdio>
@@ -25,14 +28,36 @@ std::vector<uint8_t> sealed(const char* magic, std::span<const uint8_t> body) {
     return {s.begin(), s.end()};
 }
 
+// Moves and time past any limit: a few moves, then a clock read far on.
+progress::Tally playedOn(int moves, int64_t ms, bool helped) {
+    progress::Tally t;
+    t.reset(moves, ms, helped);
+    for (int i = 0; i < 3; ++i) t.moved(int64_t(i) * 1'000'000'000'000);
+    t.undone(4'000'000'000'000);
+    t.moved(5'000'000'000'000);
+    return t;
+}
+
 void tryBytes(std::span<const uint8_t> bytes) {
+    constexpr int64_t Late = int64_t(1) << 62;
     if (const auto table = records::decodeTable(bytes)) {
         const auto again = records::decodeTable(records::encodeTable(*table));
         if (!again || *again != *table) violated("records table");
+        records::Table next = *table;
+        for (const auto& [key, best] : *table) {
+            const progress::Tally t = playedOn(best.moves, best.seconds * 1000, false);
+            (void)records::offer(next, key, t.moves(), t.seconds(Late));
+        }
+        if (!records::decodeTable(records::encodeTable(next))) violated("records played on");
     }
     if (const auto p = records::decodeProgress(bytes)) {
         const auto again = records::decodeProgress(records::encodeProgress(*p));
         if (!again || *again != *p) violated("saved progress");
+        const progress::Tally t = playedOn(p->moves, p->elapsedMs, p->helped);
+        records::SavedProgress next = *p;
+        next.moves = t.moves();
+        next.elapsedMs = t.elapsedMs(Late);
+        if (!records::decodeProgress(records::encodeProgress(next))) violated("progress played on");
     }
 }
 

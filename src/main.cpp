@@ -41,10 +41,10 @@ int main(int argc, char** argv) {
     // Installed for every player: the program folder is not theirs to write.
     tk::app::setFilesKind(tk::app::FilesKind::PlayerFolder);
 #endif
-    tk::Application app(argc, argv);
 #ifdef ZOLTA_TABLES
     tablefile::setPath(ZOLTA_TABLES);
 #endif
+    tk::Application app(argc, argv);
     setGivenPicture(line.picture);
     tlmain form;
     form.show();

@@ -50,6 +50,17 @@ void putBack(tlmain& f) {
     if (stopCarrying(f, from)) drop(from, rules::nowhere());
 }
 
+void pickUp(tlmain& f, const rules::Place& from, float x, float y) {
+    if (dragging() || !rules::canPickUp(tilemod, from)) return;
+    startCarrying(f, from, x, y);
+}
+
+void dropOn(tlmain& f, const rules::Place& to) {
+    if (!dragging()) return;
+    rules::Place from;
+    if (stopCarrying(f, from)) drop(from, to);
+}
+
 } // namespace play
 
 void tlmain::tlpcs_MouseDown(int16_t Index, int, int, float x, float y) {

@@ -54,6 +54,7 @@ void PlayModel::apply(const rules::Change& c, MoveBy by, int64_t nowMs) {
         r.seconds = tally_.seconds(nowMs);
         r.fewest = fewestAtStart_;
         r.helped = tally_.helped();
+        r.lost = tally_.lost();
         result_ = r;
         tell([&](PlayListener& l) { l.solved(r); });
     }
@@ -71,7 +72,7 @@ void PlayModel::replaced(Why why, const std::optional<PlayFigures>& restored) {
         fewestAtStart_ = restored->fewestAtStart;
     } else {
         // Its moves are not known, so it cannot set a record.
-        tally_.reset(0, 0, true);
+        tally_.reset(0, 0, false, true);
         fewestAtStart_.reset();
     }
     if (away_) tally_.pause(0);

@@ -4,11 +4,12 @@
 
 namespace progress {
 
-void Tally::reset(int moves, int64_t elapsedMs, bool helped) {
+void Tally::reset(int moves, int64_t elapsedMs, bool helped, bool lost) {
     *this = Tally{};
-    moves_ = std::max(0, moves);
-    heldMs_ = std::max<int64_t>(0, elapsedMs);
+    moves_ = std::clamp(moves, 0, MovesLimit);
+    heldMs_ = std::clamp<int64_t>(elapsedMs, 0, MsLimit);
     helped_ = helped;
+    lost_ = lost;
 }
 
 void Tally::run(int64_t now) {
@@ -16,13 +17,13 @@ void Tally::run(int64_t now) {
 }
 
 void Tally::hold(int64_t now) {
-    if (since_) heldMs_ += std::max<int64_t>(0, now - *since_);
+    heldMs_ = elapsedMs(now);
     since_.reset();
 }
 
 void Tally::moved(int64_t now) {
     if (stopped_) return;
-    ++moves_;
+    if (moves_ < MovesLimit) ++moves_;
     started_ = true;
     run(now);
 }
@@ -50,7 +51,8 @@ void Tally::stop(int64_t now) {
 }
 
 int64_t Tally::elapsedMs(int64_t now) const {
-    return heldMs_ + (since_ ? std::max<int64_t>(0, now - *since_) : 0);
+    const int64_t running = since_ ? std::clamp<int64_t>(now - *since_, 0, MsLimit) : 0;
+    return std::min(heldMs_ + running, MsLimit);
 }
 
 int leastDrops(const std::vector<int16_t>& board, const std::vector<int16_t>& tray) {
@@ -118,6 +120,8 @@ std::vector<Words> resultWords(const Result& r) {
     if (r.fewest) lines.push_back(Words::of(N_("fewest %1"), {Words::fig(movesText(*r.fewest))}));
     if (r.helped)
         lines.push_back(Words::of(N_("helped: no record")));
+    else if (r.lost)
+        lines.push_back(Words::of(N_("loaded: no record")));
     else if (r.newMovesRecord && r.newTimeRecord)
         lines.push_back(Words::of(N_("new record!")));
     else if (r.newMovesRecord)

@@ -14,14 +14,20 @@ namespace progress {
 // The widest figures the panels make room for; past them the cap is shown with a "+".
 constexpr int MovesCap = 99999;
 constexpr int64_t SecondsCap = 9 * 3600 + 59 * 60 + 59;
+// The most a puzzle counts to, well past the caps: the tally stays there, and a file holding
+// more was not written by the game.
+constexpr int MovesLimit = 999999;
+constexpr int64_t SecondsLimit = 99 * 3600 + 59 * 60 + 59;
+constexpr int64_t MsLimit = SecondsLimit * 1000 + 999;
 
 // The moves and the playing time of one puzzle. Times are milliseconds of a monotonic clock,
 // given by the caller, so the clock can be driven by hand.
 class Tally {
 public:
-    // A puzzle begins: from nothing after a scramble, or from a save's own figures. The clock
-    // waits for the first move either way.
-    void reset(int moves = 0, int64_t elapsedMs = 0, bool helped = false);
+    // A puzzle begins: from nothing after a scramble, or from a save's own figures; or from a
+    // load whose figures did not come back (`lost`), which sets no record. The clock waits for
+    // the first move either way.
+    void reset(int moves = 0, int64_t elapsedMs = 0, bool helped = false, bool lost = false);
     // A move made (+1, and the clock runs from the first), or one taken back (-1).
     void moved(int64_t now);
     void undone(int64_t now);
@@ -35,6 +41,7 @@ public:
 
     int moves() const { return moves_; }
     bool helped() const { return helped_; }
+    bool lost() const { return lost_; }
     bool stopped() const { return stopped_; }
     bool running() const { return since_.has_value(); }
     int64_t elapsedMs(int64_t now) const;
@@ -44,7 +51,7 @@ private:
     void run(int64_t now);
     void hold(int64_t now);
     int moves_ = 0;
-    bool helped_ = false;
+    bool helped_ = false, lost_ = false;
     bool started_ = false, stopped_ = false, paused_ = false;
     int64_t heldMs_ = 0;           // time counted before since_
     std::optional<int64_t> since_; // the clock runs from here
@@ -69,6 +76,7 @@ struct Result {
     std::optional<int> fewest; // the fewest from the scramble's start, when known
     bool helped = false;
     bool newMovesRecord = false, newTimeRecord = false;
+    bool lost = false; // loaded without its figures
 };
 // The lines the panels show after a solve, shortest first-line form: as words, and in English.
 std::vector<Words> resultWords(const Result& r);

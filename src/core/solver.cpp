@@ -85,8 +85,9 @@ Tables makeTables(int n) {
 }
 
 const Tables& tables(int n) {
+    // Kept to the very end, as search threads may outlive the program's statics.
     static std::once_flag once[3];
-    static Tables made[3];
+    static Tables* const made = new Tables[3];
     const int i = n - 2;
     std::call_once(once[i], [&] { made[i] = makeTables(n); });
     return made[i];
@@ -134,6 +135,8 @@ public:
     // The passes from the limit `first` on, each the least that the pass before cut off.
     std::optional<std::vector<int16_t>> passes(int first) {
         for (bound_ = first;; bound_ = next_) {
+            if (limits_ && limits_->floor)
+                bound_ = std::max(bound_, wh * limits_->floor->load(std::memory_order_relaxed));
             next_ = std::numeric_limits<int>::max();
             if (dfs(0, -1)) return path_;
             if (nodes_ > budget_) return std::nullopt;
@@ -493,25 +496,21 @@ int lowerBound(const Homes& homes, int n) {
     }
     // In each row (and column), the pieces that belong to it but lie out of order there: all but
     // the longest run in order must leave the line and come back, two moves more each.
-    std::vector<int> goals, run;
     for (int line = 0; line < n; ++line)
         for (const bool rows : {true, false}) {
-            goals.clear();
+            // The longest run in order, by patience: run[k] is the least end of a run of k + 1.
+            int run[16], pieces = 0, longest = 0;
             for (int i = 0; i < n; ++i) {
                 const int p = rows ? line * n + i : i * n + line;
                 const int h = homes[size_t(p)];
-                if (h == cells - 1) continue;
-                if (rows ? h / n == line : h % n == line) goals.push_back(rows ? h % n : h / n);
+                if (h == cells - 1 || (rows ? h / n != line : h % n != line)) continue;
+                const int g = rows ? h % n : h / n;
+                ++pieces;
+                const int at = int(std::lower_bound(run, run + longest, g) - run);
+                run[at] = g;
+                longest = std::max(longest, at + 1);
             }
-            run.clear();
-            for (const int g : goals) {
-                const auto at = std::lower_bound(run.begin(), run.end(), g);
-                if (at == run.end())
-                    run.push_back(g);
-                else
-                    *at = g;
-            }
-            bound += 2 * int(goals.size() - run.size());
+            bound += 2 * (pieces - longest);
         }
     return bound;
 }
@@ -547,6 +546,17 @@ std::optional<Homes> playable(const Homes& homes, int n) {
 }
 
 } // namespace
+
+int patternBound(const Homes& homes, int n) {
+    const auto board = playable(homes, n);
+    if (!board) return 0;
+    switch (n) {
+    case 2: return Search<2>(*board).bound();
+    case 3: return Search<3>(*board).bound();
+    case 4: return tables(4).ready ? Search<4>(*board).bound() : lowerBound(*board, n);
+    default: return lowerBound(*board, n);
+    }
+}
 
 std::optional<std::vector<int16_t>> shortestPath(const Homes& homes, int n, Limits* limits,
                                                  unsigned threads, const Known& known) {

@@ -28,6 +28,10 @@ bool exact(int n);
 // from home plus two for each piece that must step aside in its home row or column to let others
 // of that line pass (Manhattan distance and linear conflicts).
 int lowerBound(const Homes& homes, int n);
+// The bound the shortest search starts from: the larger of the pattern tables' sums for the board
+// and for its mirror image across the main diagonal (up to 4 x 4; lowerBound beyond, or without
+// the tables).
+int patternBound(const Homes& homes, int n);
 
 // Cells to click, in order, that solve the board; nothing when it cannot be solved. Up to 4 x 4
 // the solution is a shortest one (but for the staged plan on 4 x 4 without exact(4)); larger boards
@@ -43,6 +47,9 @@ struct Limits {
     std::atomic<uint64_t> visited{0};
     // What a shortest search has proved so far: no solution is shorter.
     std::atomic<int> proven{0};
+    // What another search of the same board proves meanwhile, which a near search takes up at
+    // each of its passes.
+    const std::atomic<int>* floor = nullptr;
     // Counts `more` boards visited; true when the search must end.
     bool spent(uint64_t more) {
         return cancel.load(std::memory_order_relaxed) ||

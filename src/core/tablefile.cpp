@@ -223,14 +223,16 @@ std::string path() {
 }
 
 const File* game() {
+    // Never unmapped: a search thread may still read it while the program's statics go.
     static std::once_flag once;
-    static std::unique_ptr<File> file;
+    static File* file = nullptr;
     std::call_once(once, [] {
         const std::string p = path();
-        if (!p.empty()) file = File::open(p);
-        if (file) file->verify();
+        auto opened = p.empty() ? nullptr : File::open(p);
+        if (opened) opened->verify();
+        file = opened.release();
     });
-    return file.get();
+    return file;
 }
 
 } // namespace tablefile

@@ -4,6 +4,7 @@
 #include "core/tilemod.h"
 #include "toolkit/platform/instance.h"
 #include "toolkit/platform/system.h"
+#include "toolkit/text.h"
 #include "toolkit/widgets/application.h"
 #include "toolkit/widgets/dialogs.h"
 #include "window/tlmain.h"
@@ -88,7 +89,13 @@ void setGivenPicture(const std::string& picture) {
 }
 
 void passGivenPicture() {
-    if (!given.empty()) tk::app::handOver(given);
+    if (given.empty() || tk::app::handOver(given)) return;
+    // Silence would read as success: the player would wait for a picture that never comes.
+    // TRANSLATORS: %1 is the picture's path.
+    tk::app::fatal(tk::fill(tk::tr("Zolta is running already, but the picture could not be "
+                                   "handed to it:\n%1\n\nOpen it from the running game, or try "
+                                   "again."),
+                            {given}));
 }
 
 bool givenPicturesWaiting() { return !waiting.empty(); }

@@ -7,7 +7,8 @@
 
 // The command line's picture (made absolute); "" for none. Before the main window loads.
 void setGivenPicture(const std::string& picture);
-// A later start that finds the game running passes its picture on (if it has one).
+// A later start that finds the game running passes its picture on (if it has one). A picture
+// that could not be handed over is told, and the start ends with a failure status.
 void passGivenPicture();
 // After the main window's first show: opens the command-line picture and takes dropped and
 // handed-over pictures from then on.

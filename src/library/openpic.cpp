@@ -26,6 +26,14 @@ bool endsWith(const std::string& s, const char* tail) {
     });
 }
 
+// Whether `file` lies in `folder` or in a folder under it, by whole names: a neighbouring
+// folder whose name merely starts like the library's ("library/" beside "lib/") is not it.
+bool inFolder(const std::string& file, std::string folder) {
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    if (file.size() <= folder.size() || file.compare(0, folder.size(), folder) != 0) return false;
+    return file[folder.size()] == '/' || folder == "/";
+}
+
 } // namespace
 
 void OpenPic() {
@@ -38,9 +46,7 @@ void OpenPic() {
         dlg.filter = tk::tr(FilterName) + std::string(Filter);
         dlg.flags = Flags;
         if (dlg.showOpen() == tk::CommonDialog::CancelErrorNumber) return;
-        // A plain prefix test: a neighbouring folder whose name starts like the library's
-        // counts as the library too.
-        if (dlg.fileName.compare(0, t.LibPath.size(), t.LibPath) == 0) {
+        if (inFolder(dlg.fileName, t.LibPath)) {
             tk::msgBox(tk::tr("This Picture is Already in the Library"), tk::MbIconInformation,
                        // TRANSLATORS: a message box's title.
                        tk::tr("Open"));

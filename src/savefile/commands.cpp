@@ -103,10 +103,12 @@ void tlmain::cb_save_Click() {
         return;
     }
     // The save's own figures beside it. Should only they fail, the save still stands, and its
-    // load finds figures of another save, which it does not take.
+    // load finds figures of another save, which it does not take; so does the load of a
+    // puzzle whose figures were lost before, which has none to write.
     const std::string progressFile = progress->progressPath();
     tk::removeStaleTemporaries(progressFile);
-    tk::writeFileAtomic(progressFile, records::encodeProgress(progress->forSave(written)));
+    if (const auto figures = progress->forSave(written))
+        tk::writeFileAtomic(progressFile, records::encodeProgress(*figures));
     tk::msgBox(tk::tr("Puzzle Saved"), tk::MbIconInformation, tk::tr("Saved"));
 }
 

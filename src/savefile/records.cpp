@@ -1,5 +1,7 @@
 #include "savefile/records.h"
 
+#include "core/progress.h"
+
 #include <charconv>
 #include <string_view>
 
@@ -121,11 +123,12 @@ std::optional<Table> decodeTable(std::span<const uint8_t> bytes) {
         std::string_view type;
         int64_t grid, moves, seconds;
         if (!l.word(type) || (type != "S" && type != "D") ||
-            !l.number(grid, SmallestGrid, LargestGrid) || !l.number(moves, 1, LargestFigure) ||
-            !l.number(seconds, 0, LargestFigure) || !l.done())
+            !l.number(grid, SmallestGrid, LargestGrid) ||
+            !l.number(moves, 1, progress::MovesLimit) ||
+            !l.number(seconds, 0, progress::SecondsLimit) || !l.done())
             return std::nullopt;
         const Key key{type[0], int(grid)};
-        if (table.count(key) || moves > INT32_MAX) return std::nullopt;
+        if (table.count(key)) return std::nullopt;
         table[key] = {int(moves), seconds};
     }
     return table;
@@ -148,8 +151,8 @@ std::optional<SavedProgress> decodeProgress(std::span<const uint8_t> bytes) {
     std::string_view hash;
     int64_t length, moves, ms, helped, fewest;
     if (!l.word(hash) || hash.size() != 16 || !l.number(length, 0, LargestFigure) ||
-        !l.number(moves, 0, INT32_MAX) || !l.number(ms, 0, LargestFigure) ||
-        !l.number(helped, 0, 1) || !l.number(fewest, -1, INT32_MAX) || !l.done())
+        !l.number(moves, 0, progress::MovesLimit) || !l.number(ms, 0, progress::MsLimit) ||
+        !l.number(helped, 0, 1) || !l.number(fewest, -1, progress::MovesLimit) || !l.done())
         return std::nullopt;
     SavedProgress p;
     uint64_t h = 0;

@@ -1,15 +1,19 @@
 #include "window/progress.h"
 
 #include "commands/solving.h"
+#include "core/nearsearch.h"
 #include "core/solver.h"
 #include "core/tilemod.h"
 #include "toolkit/platform/files.h"
 #include "toolkit/platform/system.h"
 #include "toolkit/text.h"
+#include "toolkit/widgets/access.h"
 #include "toolkit/widgets/controls.h"
 #include "window/speech.h"
+#include "window/spoken.h"
 #include "window/tlmain.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -60,6 +64,21 @@ struct PuzzleProgress::Panels {
             right.push_back(
                 make(f, "lblprogress_r", i, RightX, RightW, y, figure ? Figure : Heading));
         }
+        // Where the searching mark and a result would stand, two lines for a board that cannot
+        // be solved.
+        right.push_back(make(f, "lblprogress_r", 10, RightX, RightW, PanelTop + 84, Heading));
+        right.back()->move(float(RightX), float(PanelTop + 84), float(RightW), 40);
+        right.back()->wrap = true;
+        // A screen reader reads a caption and its figure as one label, named by the caption's
+        // line; the result is one status line, spoken when it changes.
+        namespace ax = tk::access;
+        for (size_t i = 1; i < left.size(); i += 2) ax::setRole(*left[i], ax::Role::Ignored);
+        for (int i = 0; i < 8; i += 2) ax::setRole(*left[size_t(i)], ax::Role::Label);
+        ax::setRole(*right[0], ax::Role::Label);
+        for (size_t i : {1, 2, 6, 7, 8, 9}) ax::setRole(*right[i], ax::Role::Ignored);
+        ax::setRole(*right[5], ax::Role::StatusBar);
+        // Read as it stands, when a loaded board cannot be solved.
+        ax::setRole(*right[10], ax::Role::Label);
     }
 
     static std::unique_ptr<tk::Label> make(tlmain& f, const std::string& name, int i, int x, int w,
@@ -157,7 +176,7 @@ std::optional<records::Best> PuzzleProgress::best() {
 void PuzzleProgress::solved(const progress::Result& solve) {
     const auto& t = tilemod;
     progress::Result r = solve;
-    if (!r.helped && r.moves > 0) {
+    if (!r.helped && !r.lost && r.moves > 0) {
         const records::Beaten b =
             records::offer(table(), {t.GameType, t.GridSize}, r.moves, r.seconds);
         r.newMovesRecord = b.moves;
@@ -220,16 +239,45 @@ ProgressFigures PuzzleProgress::figures() {
     const auto& tally = playModel().tally();
     fig.moves = tally.moves();
     fig.seconds = tally.seconds(tk::nowMs());
-    fig.home = t.RightCount;
-    fig.total = t.TileCount;
+    // The picture's pieces only: the sliding type's gap is none.
+    const bool sliding = t.GameType == 'S';
+    const bool gapHome = sliding && t.BlankPos >= 0 && size_t(t.BlankPos) < t.Board.size() &&
+                         t.Board[size_t(t.BlankPos)].HomePos == t.BlankPos;
+    fig.home = t.RightCount - (gapHome ? 1 : 0);
+    fig.total = t.TileCount - (sliding ? 1 : 0);
     fig.helped = tally.helped();
+    fig.lost = tally.lost();
     fig.fewest = fewestNow(fig.searching);
+    if (!fig.fewest && t.PuzzleOn && t.GameType == 'S' && t.Board.size() > size_t(t.TileCount)) {
+        // Worked out once for each board: the panels are drawn more than once a move.
+        bool same = boundBoard_.size() == size_t(t.TileCount);
+        for (int16_t p = 0; same && p < t.TileCount; ++p)
+            same = boundBoard_[size_t(p)] == t.Board[size_t(p)].HomePos;
+        if (!same) {
+            boundBoard_ = homesOfBoard();
+            bound_.reset();
+            if (solver::solvable(boundBoard_, t.GridSize))
+                bound_ = solver::lowerBound(boundBoard_, t.GridSize);
+            boundTables_ = false;
+        }
+        // On 5 x 5 the tables say more once the service has opened them (never waited for here).
+        if (bound_ && t.GridSize == 5 && !boundTables_)
+            if (const auto tables = solver::gameBound5(boundBoard_)) {
+                bound_ = std::max(*bound_, *tables);
+                boundTables_ = true;
+            }
+        fig.unsolvable = !bound_;
+        if (bound_ && (t.GridSize != ServiceGrid || !solving::service().searching()))
+            fig.fewestAtLeast = bound_;
+    }
     if (fig.shown) fig.best = best();
     fig.result = result_;
     return fig;
 }
 
-records::SavedProgress PuzzleProgress::forSave(std::span<const uint8_t> saveBytes) const {
+std::optional<records::SavedProgress>
+PuzzleProgress::forSave(std::span<const uint8_t> saveBytes) const {
+    if (playModel().tally().lost()) return std::nullopt;
     records::SavedProgress p;
     p.saveHash = records::hashBytes(saveBytes);
     p.saveLength = saveBytes.size();
@@ -254,6 +302,38 @@ void PuzzleProgress::tick() {
     });
 }
 
+void PuzzleProgress::speak(const ProgressFigures& fig, const std::vector<std::string>& left,
+                           const std::vector<std::string>& right) {
+    namespace ax = tk::access;
+    const auto& t = tilemod;
+    auto& l = panels_->left;
+    auto& r = panels_->right;
+    auto name = [&](const char* format, const std::string& figure) {
+        return figure.empty() ? std::string() : spoken::fill(format, {figure});
+    };
+    ax::setName(*l[0], name(spoken::Moves, left[1]));
+    // The clock's every second is there to read, not announced.
+    ax::setName(*l[2], name(spoken::Time, left[3]), false);
+    ax::setName(*l[4], name(spoken::PiecesHome, left[5]));
+    ax::setName(*l[6],
+                name(t.GameType == 'D' ? spoken::FewestDrops : spoken::FewestMoves, left[7]));
+    const std::string n = std::to_string(t.GridSize);
+    std::string best;
+    if (fig.shown)
+        best = fig.best ? spoken::fill(spoken::Best, {n, progress::movesText(fig.best->moves),
+                                                      progress::timeText(fig.best->seconds)})
+                        : spoken::fill(spoken::BestNone, {n});
+    ax::setName(*r[0], best);
+    std::string result;
+    for (size_t i = 5; i < right.size(); ++i) {
+        if (right[i].empty()) continue;
+        result = result.empty() ? right[i]
+                 : i == 6       ? spoken::fill(spoken::ResultThen, {result, right[i]})
+                                : spoken::fill(spoken::ResultMore, {result, right[i]});
+    }
+    ax::setName(*r[5], result);
+}
+
 void PuzzleProgress::refresh() {
     const ProgressFigures fig = figures();
     // Nothing to show, nothing drawn: the first frame loads no font for the panels.
@@ -263,7 +343,7 @@ void PuzzleProgress::refresh() {
         panels_->setShown(shown_);
     }
     const auto& t = tilemod;
-    std::vector<std::string> left(8), right(10);
+    std::vector<std::string> left(8), right(11);
     if (fig.shown) {
         left[0] = tk::tr("Moves");
         left[1] = progress::movesText(fig.moves);
@@ -271,10 +351,15 @@ void PuzzleProgress::refresh() {
         left[3] = progress::timeText(fig.seconds);
         left[4] = tk::tr("Pieces home");
         left[5] = std::to_string(fig.home) + "/" + std::to_string(fig.total);
-        const bool offered = t.GameType == 'D' || t.GridSize <= 4;
-        if (offered && fig.result.empty()) {
+        if (fig.result.empty() && !fig.unsolvable) {
             left[6] = t.GameType == 'D' ? tk::tr("Fewest drops left") : tk::tr("Fewest moves left");
-            left[7] = fig.fewest ? progress::movesText(*fig.fewest) : Pending;
+            left[7] = fig.fewest ? progress::movesText(*fig.fewest)
+                      // TRANSLATORS: where no exact figure of the fewest moves left can be had,
+                      // a proven bound, %1 its moves ("1 234"). It must not read as the exact
+                      // figure, and "at least 1 234" must fit the panel.
+                      : fig.fewestAtLeast ? tk::fill(tk::tr("at least %1"),
+                                                     {progress::movesText(*fig.fewestAtLeast)})
+                                          : Pending;
         }
         // TRANSLATORS: the record of this size, %1 its side: "Best 6×6".
         right[0] = tk::fill(tk::tr("Best %1×%1"), {std::to_string(t.GridSize)});
@@ -284,8 +369,18 @@ void PuzzleProgress::refresh() {
                                        {progress::movesText(fig.best->moves)})
                             : "\u2013";
         right[2] = fig.best ? progress::timeText(fig.best->seconds) : "";
-        if (fig.helped) right[3] = tk::tr("Helped: no record");
+        // A result says it itself.
+        if (fig.result.empty()) {
+            if (fig.helped)
+                right[3] = tk::tr("Helped: no record");
+            else if (fig.lost)
+                // TRANSLATORS: a loaded puzzle whose moves and time did not come back with it.
+                right[3] = tk::tr("Loaded: no record");
+        }
         if (fig.searching) right[4] = tk::tr("Searching…");
+        // TRANSLATORS: a sliding board whose pieces no moves can bring home (only an edited save
+        // holds one); shown on two lines of the right-hand margin.
+        if (fig.unsolvable) right[10] = tk::tr("This board cannot be solved");
         for (size_t i = 0; i < fig.result.size() && i + 5 < right.size(); ++i)
             right[i + 5] = fig.result[i];
     }
@@ -294,5 +389,6 @@ void PuzzleProgress::refresh() {
     };
     for (size_t i = 0; i < left.size(); ++i) set(*panels_->left[i], left[i]);
     for (size_t i = 0; i < right.size(); ++i) set(*panels_->right[i], right[i]);
+    speak(fig, left, right);
     tick();
 }

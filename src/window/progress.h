@@ -27,8 +27,12 @@ struct ProgressFigures {
     int64_t seconds = 0;
     int home = 0, total = 0;
     std::optional<int> fewest;
+    // Where no exact figure can be had: no solution is shorter than this.
+    std::optional<int> fewestAtLeast;
+    bool unsolvable = false; // a sliding board whose parity cannot be solved
     bool searching = false;
     bool helped = false;
+    bool lost = false; // loaded without its figures: no record either
     std::optional<records::Best> best;
     std::vector<std::string> result;
 };
@@ -59,8 +63,8 @@ public:
     void refresh();
 
     ProgressFigures figures();
-    // The puzzle's own figures, tied to the bytes it was saved as.
-    records::SavedProgress forSave(std::span<const uint8_t> saveBytes) const;
+    // The puzzle's own figures, tied to the bytes it was saved as; none where they are lost.
+    std::optional<records::SavedProgress> forSave(std::span<const uint8_t> saveBytes) const;
     // The best results for the present game type and grid size.
     std::optional<records::Best> best();
 
@@ -77,6 +81,9 @@ private:
     std::optional<int> fewestNow(bool& searching);
     records::Table& table();
     void tick();
+    // What a screen reader reads of the panels as they are drawn now.
+    void speak(const ProgressFigures& fig, const std::vector<std::string>& left,
+               const std::vector<std::string>& right);
     tlmain& f_;
     bool begun_ = false;
     std::vector<std::string> result_;
@@ -86,6 +93,11 @@ private:
     // The fewest moves left of a board below 4 x 4, found again after a move or a new board.
     std::optional<int> fewestFound_;
     bool fewestStale_ = true;
+    // The sliding board whose bound was last worked out, and the bound: none when the board
+    // cannot be solved.
+    std::vector<int16_t> boundBoard_;
+    std::optional<int> bound_;
+    bool boundTables_ = false;       // bound_ has had the 5 x 5 tables' say
     bool dealt_ = false;             // the puzzle in play began with a scramble (not a load)
     std::unique_ptr<Panels> panels_; // made when there is first something to show
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);

@@ -16,6 +16,7 @@
 
 class tlmin;
 class PuzzleProgress;
+class ScreenReader;
 namespace rules {
 struct Change;
 struct Place;
@@ -54,6 +55,7 @@ public:
     void Form_Load() override;
     void Form_Resize() override;
     void Form_Activate() override;
+    void Form_MouseDown(int button, int shift, float x, float y) override;
     void Form_MouseMove(int button, int shift, float x, float y) override;
     void Form_MouseUp(int button, int shift, float x, float y) override;
     void Form_CloseBox() override;
@@ -136,6 +138,8 @@ public:
     // Keyboard play, undo and redo, and the solve step (commands/keys.cpp): each acts as the
     // player's own move would, and only when the game is idle.
     void keyArrow(int keyCode);
+    // The key that presses a command button, as the player types it ("Ctrl+O"); "" for none.
+    std::string keyOf(const tk::CommandButton& b);
     void undoMove();
     void redoMove();
     void solveStep();
@@ -151,6 +155,13 @@ public:
     bool idle() const;
     // H's one deadline timer while its step waits (commands/keys.cpp).
     tk::Timer stepDeadline;
+    // The drag puzzle's keyboard cursor, an outline made in the box it stands on
+    // (commands/dragkeys.cpp).
+    std::unique_ptr<tk::Shape> kbcursor;
+    // What a screen reader is told of the window (window/reader.h), and the keyboard's cursor
+    // told of a new puzzle (commands/dragkeys.h): play model listeners for the window's life.
+    std::unique_ptr<ScreenReader> reader;
+    std::shared_ptr<void> cursorHook;
 
     // The game's own zoom (window/zoom.cpp): startZoom draws the game at the remembered zoom,
     // or the screen's own ratio, as the window is first laid out; zoomKey steps in (+1), out

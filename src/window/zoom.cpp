@@ -17,11 +17,15 @@ std::filesystem::path settingsPath() {
     return std::filesystem::path(tilemod.SavePath).parent_path() / "zolta.conf";
 }
 
-zoomsteps::Remembered remembered() {
+// The settings file's text; empty when there is none, or it cannot be read.
+std::string settingsFile() {
     std::vector<uint8_t> bytes;
     if (tk::readFile(settingsPath(), bytes, 4096)) return {};
-    const auto r = zoomsteps::parseSettings(
-        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    return std::string(bytes.begin(), bytes.end());
+}
+
+zoomsteps::Remembered remembered() {
+    const auto r = zoomsteps::parseSettings(settingsFile());
     return r ? *r : zoomsteps::Remembered{};
 }
 
@@ -55,7 +59,8 @@ void tlmain::zoomKey(int direction) {
     }
     zoomTo(r.screen ? tk::zoom::screenRatio() : r.zoom);
     // Kept for the next start; a file that cannot be written costs only that.
-    const std::string text = zoomsteps::settingsText(r);
+    // Settings this game does not know (a later version's) are kept as they stand.
+    const std::string text = zoomsteps::withZoom(settingsFile(), r);
     tk::removeStaleTemporaries(settingsPath()); // a write killed before this one left them
     (void)tk::writeFileAtomic(settingsPath(), std::vector<uint8_t>(text.begin(), text.end()));
 }

@@ -77,4 +77,24 @@ std::string settingsText(const Remembered& r) {
     return "zoom=" + s + "\n";
 }
 
+std::string withZoom(std::string_view old, const Remembered& r) {
+    std::string out;
+    bool zoomed = false;
+    while (!old.empty()) {
+        const size_t end = std::min(old.find('\n'), old.size());
+        std::string_view line = old.substr(0, end);
+        old.remove_prefix(std::min(end + 1, old.size()));
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        const size_t eq = line.find('=');
+        if (eq == std::string_view::npos) continue;
+        if (line.substr(0, eq) == "zoom") {
+            if (!zoomed) out += settingsText(r);
+            zoomed = true;
+            continue;
+        }
+        out += std::string(line) + "\n";
+    }
+    return zoomed ? out : out + settingsText(r);
+}
+
 } // namespace zoomsteps

@@ -31,5 +31,9 @@ struct Remembered {
 };
 std::optional<Remembered> parseSettings(std::string_view text);
 std::string settingsText(const Remembered& r);
+// The settings file `old` with its zoom line (the first, in place; else at the end) saying `r`:
+// the lines of other settings stay as they are, in their order. Lines that are no setting at
+// all, which would make the file unreadable, and further zoom lines go.
+std::string withZoom(std::string_view old, const Remembered& r);
 
 } // namespace zoomsteps

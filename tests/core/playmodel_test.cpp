@@ -216,6 +216,7 @@ TEST_F(PlayReplaced, ABoardReplacedStartsAnewOrFromASavesFigures) {
         int64_t seconds;
         bool helped;
         std::optional<int> fewest;
+        bool lost = false;
     };
     const Case cases[] = {
         {Why::Dealt, std::nullopt, 0, 0, false, std::nullopt},
@@ -224,8 +225,9 @@ TEST_F(PlayReplaced, ABoardReplacedStartsAnewOrFromASavesFigures) {
         {Why::NewPicture, std::nullopt, 0, 0, false, std::nullopt},
         {Why::Cleared, std::nullopt, 0, 0, false, std::nullopt},
         {Why::Loaded, PlayFigures{12, 61'500, false, 20}, 12, 61, false, 20},
-        // A save whose figures are lost: its moves are not known, so it sets no record.
-        {Why::Loaded, std::nullopt, 0, 0, true, std::nullopt},
+        // A save whose figures are lost: its moves are not known, so it sets no record, and
+        // says so as its own reason, not as a help.
+        {Why::Loaded, std::nullopt, 0, 0, false, std::nullopt, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.why));
@@ -243,6 +245,7 @@ TEST_F(PlayReplaced, ABoardReplacedStartsAnewOrFromASavesFigures) {
         EXPECT_EQ(model.tally().moves(), c.moves);
         EXPECT_EQ(model.tally().seconds(500'000), c.seconds) << "the clock waits for a move";
         EXPECT_EQ(model.tally().helped(), c.helped);
+        EXPECT_EQ(model.tally().lost(), c.lost);
         EXPECT_FALSE(model.tally().stopped());
         EXPECT_EQ(model.fewestAtStart(), c.fewest);
         const PlayFigures saved = model.figures(500'000);

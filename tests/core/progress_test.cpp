@@ -80,6 +80,31 @@ TEST(ProgressText, TheResultSaysWhatTheSolveCameTo) {
     r.moves = 1;
     EXPECT_EQ(progress::resultLines(r),
               (std::vector<std::string>{"Solved!", "1 move", "in 1:05", "helped: no record"}));
+    r.helped = false;
+    r.lost = true;
+    EXPECT_EQ(progress::resultLines(r),
+              (std::vector<std::string>{"Solved!", "1 move", "in 1:05", "loaded: no record"}));
+}
+
+TEST(Tally, NoFigureGoesPastItsLimit) {
+    Tally t;
+    t.reset(progress::MovesLimit - 1, progress::MsLimit - 500);
+    t.moved(0);
+    t.moved(1);
+    t.undone(2);
+    t.moved(3);
+    t.moved(4);
+    EXPECT_EQ(t.moves(), progress::MovesLimit);
+    EXPECT_EQ(t.elapsedMs(1'000'000), progress::MsLimit);
+    t.pause(INT64_MAX / 2);
+    t.resume(INT64_MAX / 2);
+    t.moved(INT64_MAX / 2 + 10);
+    EXPECT_EQ(t.elapsedMs(INT64_MAX), progress::MsLimit);
+    t.reset(INT32_MAX, INT64_MAX, false, true);
+    EXPECT_EQ(t.moves(), progress::MovesLimit) << "figures from elsewhere are held to it too";
+    EXPECT_EQ(t.elapsedMs(0), progress::MsLimit);
+    EXPECT_TRUE(t.lost());
+    EXPECT_FALSE(t.helped());
 }
 
 // ---- least drops against every drop there is ----

@@ -132,6 +132,78 @@ TEST(Solver, FourByFourPublishedBoardsTakeTheirShortestLengths) {
     }
 }
 
+// 4 x 4 boards of known shortest lengths: Korf's (written with the blank as 0 and solved with it
+// top left, turned half round here), and three of the hardest there are, 80 moves, from the
+// exhaustive search of the whole puzzle (the first written that way, the others with the blank
+// as 0 and solved with it bottom right, as this game's).
+struct Known {
+    const char* tiles;
+    int length;
+    bool blankLast = false;
+    Homes homes() const {
+        std::istringstream in(tiles);
+        Homes h(16);
+        for (int p = 0; p < 16; ++p) {
+            int tile = 0;
+            in >> tile;
+            if (blankLast)
+                h[size_t(p)] = int16_t(tile == 0 ? 15 : tile - 1);
+            else
+                h[size_t(15 - p)] = int16_t(15 - tile);
+        }
+        return h;
+    }
+};
+const Known knownBoards[] = {
+    {"14 13 15 7 11 12 9 5 6 0 2 1 4 8 10 3", 57},
+    {"14 7 8 2 13 11 10 4 9 12 5 0 3 6 1 15", 59},
+    {"14 1 9 6 4 8 12 5 7 2 3 0 10 11 13 15", 45},
+    {"13 8 14 3 9 1 0 7 15 5 4 10 12 2 6 11", 41},
+    {"15 14 8 12 10 11 9 13 2 6 5 1 3 7 4 0", 80},
+    {"0 12 9 13 15 11 10 14 3 7 2 5 4 8 6 1", 80, true},
+    {"0 12 10 13 15 11 14 9 3 7 2 5 4 8 6 1", 80, true},
+};
+
+// Neither the tables' bound (the larger of the board's and its mirror's) nor the quick bound the
+// panels show from 5 x 5 up ever passes the shortest length: every 3 x 3 board against its
+// breadth-first distance, and 4 x 4 boards of known lengths against theirs.
+TEST(Solver, BoundsNeverExceedTheShortestLength) {
+    std::map<Homes, int> dist{{solvedBoard(3), 0}};
+    std::vector<Homes> queue{solvedBoard(3)};
+    for (size_t head = 0; head < queue.size(); ++head) {
+        const Homes h = queue[head];
+        const int b = blankAt(h, 3), d = dist[h];
+        EXPECT_LE(solver::lowerBound(h, 3), d);
+        EXPECT_LE(solver::patternBound(h, 3), d);
+        for (const int q : {b - 1, b + 1, b - 3, b + 3}) {
+            if (q < 0 || q >= 9 || (q == b - 1 && b % 3 == 0) || (q == b + 1 && b % 3 == 2))
+                continue;
+            Homes next = h;
+            std::swap(next[size_t(b)], next[size_t(q)]);
+            if (dist.emplace(next, d + 1).second) queue.push_back(next);
+        }
+    }
+    ASSERT_EQ(dist.size(), 181440u);
+
+    for (const Known& c : knownBoards) {
+        const Homes h = c.homes();
+        ASSERT_TRUE(solver::solvable(h, 4)) << c.tiles;
+        EXPECT_LE(solver::lowerBound(h, 4), c.length) << c.tiles;
+        EXPECT_LE(solver::patternBound(h, 4), c.length) << c.tiles;
+    }
+    // Boards of the game's own scramble, against the exact search.
+    std::mt19937 rng(31);
+    for (int i = 0; i < 40; ++i) {
+        const Homes h = walk(4, 40 + i, rng);
+        const auto path = solver::shortestPath(h, 4);
+        ASSERT_TRUE(path);
+        EXPECT_LE(solver::lowerBound(h, 4), int(path->size()));
+        EXPECT_LE(solver::patternBound(h, 4), int(path->size()));
+    }
+    // The 5 x 5 up bound is at least the pieces' distances, and zero when solved.
+    for (int n = 5; n <= 11; ++n) EXPECT_EQ(solver::lowerBound(solvedBoard(n), n), 0);
+}
+
 TEST(Solver, EveryLargeBoardIsSolved) {
     std::mt19937 rng(16);
     for (int n = 2; n <= 11; ++n) {
@@ -228,6 +300,24 @@ TEST(Solver, DragStepBringsAPieceHome) {
             ASSERT_LE(++steps, n * n);
         }
         EXPECT_EQ(home(), n * n);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The hardest boards take the exact search a good many seconds: the "hardest" label runs this
+// (ctest -L hardest), the default run skips it.
+TEST(SolverHardest, DISABLED_EightyMoveBoardsAreProvenEighty) {
+    for (const Known& c : knownBoards) {
+        if (c.length < 80) continue;
+        Homes h = c.homes();
+        const auto path = solver::shortestPath(h, 4);
+        ASSERT_TRUE(path) << c.tiles;
+        EXPECT_EQ(int(path->size()), 80) << c.tiles;
+        ASSERT_TRUE(play(h, 4, *path)) << c.tiles;
+        EXPECT_EQ(h, solvedBoard(4)) << c.tiles;
     }
 }
 

@@ -6,9 +6,12 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <regex>
 #include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -64,16 +67,20 @@ TEST_F(StartupFolder, PlainFileNamedLibIsLeftAlone) {
     EXPECT_TRUE(dialogs().shown.empty());
 }
 
-TEST_F(StartupFolder, StaleSaveTemporariesAreRemoved) {
-    std::ofstream(dir.path() / ".zolta.pzl.saving-qWeRty") << "a save cut short";
-    std::ofstream(dir.path() / "zolta.pzl") << "the save";
-    std::ofstream(dir.path() / "zolta.pzl.qWeRty") << "the player's";
+TEST_F(StartupFolder, WhatKilledWritesLeftIsRemovedAndNothingElse) {
+    const char* const left[] = {".zolta.pzl.saving-qWeRty",      ".zolta.records.saving-abcdef",
+                                ".zolta.progress.saving-ABCDEF", ".zolta.conf.saving-zzzZZZ",
+                                ".zolta.solves.saving-QqQqQq",   "lib/.TL_cat.jpg.saving-abcDEF"};
+    const char* const kept[] = {"zolta.pzl", "zolta.pzl.qWeRty", ".zolta.notes.saving-abcdef",
+                                "lib/TL_cat.jpg", "lib/.cat.jpg.saving-abcDEF"};
+    fs::create_directory(dir.path() / "lib");
+    for (const char* name : left) std::ofstream(dir.path() / name) << "cut short";
+    for (const char* name : kept) std::ofstream(dir.path() / name) << "the player's";
     tk::app::setPath(dir.path());
     tlmain f;
     f.load();
-    EXPECT_FALSE(fs::exists(dir.path() / ".zolta.pzl.saving-qWeRty"));
-    EXPECT_TRUE(fs::exists(dir.path() / "zolta.pzl"));
-    EXPECT_TRUE(fs::exists(dir.path() / "zolta.pzl.qWeRty"));
+    for (const char* name : left) EXPECT_FALSE(fs::exists(dir.path() / name)) << name;
+    for (const char* name : kept) EXPECT_TRUE(fs::exists(dir.path() / name)) << name;
 }
 
 TEST_F(StartupFolder, LibraryThatCannotBeCreatedEndsWithAMessage) {
@@ -208,6 +215,106 @@ TEST_F(PlayerFolderStart, DataFolderThatCannotBeMadeEndsWithAMessage) {
     EXPECT_THROW(f.load(), ProgramEnded);
     ASSERT_EQ(dialogs().shown.size(), 1u);
     EXPECT_NE(dialogs().shown[0].text.find("/proc/zolta-no-such-home/zolta"), std::string::npos);
+}
+
+// The data folder and its library must be the player's own, where no other user can reach
+// them; what is not ends the start with a word, and nothing is made there.
+TEST_F(PlayerFolderStart, AFolderAnotherUserCanReachEndsTheStart) {
+    const bool root = ::geteuid() == 0;
+    const fs::path share = dir.path() / "home/.local/share";
+    const fs::path theirs = dir.path() / "theirs";
+    auto otherUsers = [](const fs::path& p) { ASSERT_EQ(::chown(p.c_str(), 65534, 65534), 0); };
+    struct Case {
+        const char* what;
+        bool needsRoot; // another user's folder, which only root can make
+        const char* why;
+        std::function<void()> make;
+    };
+    const Case cases[] = {
+        {"a link to another user's folder", true, "It belongs to another user",
+         [&] {
+             fs::create_directories(share);
+             fs::create_directory(theirs);
+             otherUsers(theirs);
+             fs::create_directory_symlink(theirs, data());
+         }},
+        {"in another user's folder open to all", true, "belongs to another user",
+         [&] {
+             fs::create_directories(share);
+             fs::permissions(share, fs::perms(0777));
+             otherUsers(share);
+         }},
+        {"open to all", false, "Other users may write to it",
+         [&] {
+             fs::create_directories(data());
+             fs::permissions(data(), fs::perms(0777));
+         }},
+        {"in a folder others may change", false, "may be changed by other users",
+         [&] {
+             fs::create_directories(share);
+             fs::permissions(share, fs::perms(0777));
+         }},
+        {"a library that links to another user's folder", true, "It belongs to another user",
+         [&] {
+             fs::create_directories(data());
+             fs::create_directory(theirs);
+             otherUsers(theirs);
+             fs::create_directory_symlink(theirs, data() / "lib");
+         }},
+        {"a library that is a file", false, "It is not a folder",
+         [&] {
+             fs::create_directories(data());
+             std::ofstream(data() / "lib") << "not a folder";
+         }},
+    };
+    for (const Case& c : cases) {
+        if (c.needsRoot && !root) continue;
+        SCOPED_TRACE(c.what);
+        std::error_code ec;
+        fs::remove_all(dir.path() / "home", ec);
+        fs::remove_all(theirs, ec);
+        dialogs() = tk::ScriptedDialogs{};
+        c.make();
+        tlmain f;
+        EXPECT_THROW(f.load(), ProgramEnded);
+        ASSERT_EQ(dialogs().shown.size(), 1u);
+        EXPECT_EQ(dialogs().shown[0].style, 16);
+        EXPECT_NE(dialogs().shown[0].text.find(c.why), std::string::npos)
+            << dialogs().shown[0].text;
+        if (fs::exists(theirs)) {
+            EXPECT_TRUE(fs::is_empty(theirs)) << "something was made there";
+        }
+        struct stat st {};
+        if (::stat(share.c_str(), &st) == 0 && st.st_uid != ::geteuid()) {
+            EXPECT_TRUE(fs::is_empty(share)) << "something was made in their folder";
+        }
+    }
+}
+
+// The player's own link to a folder of theirs elsewhere (another disk) is followed.
+TEST_F(PlayerFolderStart, ThePlayersOwnLinkToTheirFolderIsUsed) {
+    const fs::path elsewhere = dir.path() / "disk/zolta";
+    fs::create_directories(elsewhere);
+    fs::permissions(elsewhere, fs::perms(0700));
+    fs::create_directories(data().parent_path());
+    fs::create_directory_symlink(elsewhere, data());
+    tlmain f;
+    f.load();
+    EXPECT_TRUE(dialogs().shown.empty());
+    EXPECT_TRUE(fs::is_directory(elsewhere / "lib"));
+    EXPECT_EQ(fs::status(elsewhere / "lib").permissions() & fs::perms::mask, fs::perms(0700));
+}
+
+// Made under the umask of private groups, the folders on the way are open to the player's own
+// group alone: the game starts, and keeps its own folders to the player.
+TEST_F(PlayerFolderStart, ANewFolderIsThePlayersAlone) {
+    const mode_t was = ::umask(002);
+    tlmain f;
+    f.load();
+    ::umask(was);
+    EXPECT_TRUE(dialogs().shown.empty());
+    EXPECT_EQ(fs::status(data()).permissions() & fs::perms::mask, fs::perms(0700));
+    EXPECT_EQ(fs::status(data() / "lib").permissions() & fs::perms::mask, fs::perms(0700));
 }
 
 // The build tree's script and the game give a new player the same photos.

@@ -748,19 +748,30 @@ forget "$small_pid"
 note "  12-small-screen-2: ${SW}x$SH at ($SX, $SY), all on the screen"
 
 # ---- 13. every zoom step from a fresh start, on window-managed screens of 1920 x 1080 and
-# 2560 x 1440: the real game, started at 1 with no zoom remembered, is zoomed in by real keys
-# until the screen holds no larger step. After each step the window is read from the root
-# window, as the player sees it, and must be the driver's picture of the same step: no strip
-# left unpainted, the bar, the frame and the panels' text all drawn at the new scale.
+# 2560 x 1440: the real game, started at 1 with no zoom remembered, loads a saved puzzle (so
+# the board and the progress panels beside it are drawn) and is zoomed in by real keys until
+# the screen holds no larger step. After each step the window is read from the root window, as
+# the player sees it, and must be the driver's picture of the same step: no strip left
+# unpainted, the bar, the frame, the board and the panels' text all drawn at the new scale.
+"$driver_bin" --dir "$tmp/zoom-save" <<SCRIPT >/dev/null 2>"$tmp/zoom-save.err" ||
+file "$ladybird"
+click cb_new
+click cb_scramble
+click cb_save
+SCRIPT
+    fail "the puzzle for the zoom steps was not saved: $(tail -3 "$tmp/zoom-save.err")"
 zoom_fresh() { # WxH DISPLAY STEPS...: STEPS as ZOOM:WxH, the window's device size after each
     local screen=$1 display=$2 name w step size want ref real n
     shift 2
     name=13-fresh-$screen
-    local script="shot tlmain $out/$name-1-driver.png"$'\n'
+    mkdir "$tmp/$name" "$tmp/$name-driver"
+    for folder in "$tmp/$name" "$tmp/$name-driver"; do
+        cp "$tmp/zoom-save/zolta.pzl" "$tmp/zoom-save/zolta.progress" "$folder/"
+    done
+    local script="key Ctrl+R"$'\n'"shot tlmain $out/$name-1-driver.png"$'\n'
     for step in "$@"; do script+="key Ctrl+="$'\n'"shot tlmain $out/$name-${step%%:*}-driver.png"$'\n'; done
-    "$driver_bin" --screen "$screen" --dir "$tmp/$name-driver" <<<"$script" 2>"$tmp/$name.err" ||
+    "$driver_bin" --screen "$screen" --dir "$tmp/$name-driver" <<<"$script" >"$tmp/$name.out" 2>"$tmp/$name.err" ||
         fail "the driver's zoom steps on $screen ended badly: $(tail -3 "$tmp/$name.err")"
-    mkdir "$tmp/$name"
     cp "$game_bin" "$tmp/$name/zolta"
     (cd "$tmp" && exec env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORMTHEME -u XDG_CURRENT_DESKTOP \
         DISPLAY="$display" QT_QPA_PLATFORM=xcb "$tmp/$name/zolta" >"$tmp/$name.log" 2>&1) &
@@ -777,6 +788,8 @@ zoom_fresh() { # WxH DISPLAY STEPS...: STEPS as ZOOM:WxH, the window's device si
     wait_for 20 fresh_window >/dev/null || fail "no game window on $screen: $(head -3 "$tmp/$name.log")"
     w=$(fresh_window)
     DISPLAY=$display xdotool mousemove 0 0
+    DISPLAY=$display xdotool windowactivate --sync "$w" key --clearmodifiers ctrl+r 2>/dev/null ||
+        DISPLAY=$display xdotool key --window "$w" ctrl+r
     fresh_size() { DISPLAY=$display xwininfo -id "$w" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}'; }
     local sizes=() results=()
     for step in 1:806x606 "$@"; do

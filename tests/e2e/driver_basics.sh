@@ -49,6 +49,25 @@ names=$(cut -d= -f1 <<<"$OUT" | tr '\n' ' ')
 drive --screen 1024x768 <<<"geometry tlmain"
 expect_out "--screen" "tlmain 109 81 806 606 1"
 
+# --- the game's own minimise stays minimised, in real time too, until the player restores it
+for pace in "" --real-time; do
+    # shellcheck disable=SC2086 # no option is no word
+    drive $pace <<'EOF'
+click cb_min
+wait 1000
+geometry tlmin
+visible tlmain
+restore tlmin
+state
+visible tlmain
+EOF
+    expect_rc "minimise $pace" 0
+    expect_line "minimise $pace" "tlmin 0 0 240 1 1"
+    expect_line "minimise $pace" "tlmain 0"
+    expect_line "minimise $pace" "MinState=-1"
+    expect_line "minimise $pace" "tlmain 1"
+done
+
 # --- comments, blank lines, quotes and line ends, from a file as from standard input
 script="$E2E_TMP/syntax.zd"
 printf '%s\n' '# heading' '' '   # indented comment' 'echo one # trailing comment' \

@@ -106,6 +106,32 @@ stop_driver
 leftover=$(ls -A "$XDG_RUNTIME_DIR")
 [[ -z "$leftover" ]] || fail "an ordinary end left $leftover"
 
+# A running copy that holds the lock but never answers (here a stand-in that accepts and stays
+# silent, as a game swamped by silent callers does): the second start must not pass for having
+# handed the picture over. It says so and ends with a failure status.
+key=$(printf '%s' "$folder" | sha1sum | cut -c1-16)
+python3 - "$XDG_RUNTIME_DIR/zolta-$key.lock" "$XDG_RUNTIME_DIR/zolta-$key.sock" <<'PY' &
+import fcntl, socket, sys, time
+lock = open(sys.argv[1], "a")
+fcntl.flock(lock, fcntl.LOCK_EX)
+s = socket.socket(socket.AF_UNIX)
+s.bind(sys.argv[2])
+s.listen(8)
+held = []
+while True:
+    held.append(s.accept()[0])
+PY
+mute=$!
+for _ in $(seq 50); do [[ -S "$XDG_RUNTIME_DIR/zolta-$key.sock" ]] && break; sleep 0.1; done
+RC=0
+SAID=$(timeout 20 "$ZOLTA_DRIVER" --instance --dir "$folder" -- one.jpg <<<"state" 2>/dev/null) || RC=$?
+kill "$mute"
+wait "$mute" 2>/dev/null
+rm -f "$XDG_RUNTIME_DIR/zolta-$key.lock" "$XDG_RUNTIME_DIR/zolta-$key.sock"
+untaken="Zolta is running already, but the picture could not be handed to it:\\n$work/one.jpg\\n\\nOpen it from the running game, or try again."
+[[ $RC == 1 && "$SAID" == "msgbox 16 \"Zolta\" \"$untaken\""$'\n'"ended 1" ]] ||
+    fail "no answer: status $RC, said: $SAID"
+
 # Runtime folders that cannot hold the lock: the private folder under TMPDIR takes over, so
 # a second start still ends and still hands over.
 plain="$E2E_TMP/plain-file"
@@ -174,11 +200,14 @@ home=$(getent passwd "$(id -u)" | cut -d: -f6)
 ways=(folder link home)
 # A player with no home of their own to write in has no cache there either.
 [[ -d $home && -w $home ]] || ways=(folder link)
+# Root may write in any folder: only the owner tells another user's private one from its own.
+((${#others[@]})) && ways+=(private)
 for way in "${ways[@]}"; do
     rm -rf "$theirs"
     case $way in
     folder) "${others[@]}" mkdir -m 777 "$theirs" ;;
     link) "${others[@]}" ln -s "$E2E_TMP" "$theirs" ;;
+    private) "${others[@]}" mkdir -m 700 "$theirs" ;;
     home)
         "${others[@]}" mkdir -m 777 "$theirs"
         cache=$home/.cache/zolta
@@ -204,6 +233,33 @@ for way in "${ways[@]}"; do
     stop_driver
     [[ -z "$(ls -A "$cache")" ]] || fail "another user's $way: left $(ls -A "$cache")"
 done
+# As root, another user's lock file in a private folder of the player's: root may open and lock
+# it, and only its owner says it is no lock of the player's. The lock goes to the next place.
+if ((${#others[@]})); then
+    folder="$E2E_TMP/their-lock"
+    mkdir -m 755 "$folder"
+    own_run="$E2E_TMP/own-run"
+    mkdir -m 700 "$own_run"
+    key=$(printf '%s' "$folder" | sha1sum | cut -c1-16)
+    : >"$own_run/zolta-$key.lock"
+    chmod 600 "$own_run/zolta-$key.lock"
+    chown 65534:65534 "$own_run/zolta-$key.lock"
+    coproc DRV { exec env XDG_RUNTIME_DIR="$own_run" TMPDIR="$tmp_normal" \
+        "$ZOLTA_DRIVER" --instance --dir "$folder" 2>>"$driver_err"; }
+    driver_pid=$DRV_PID driver_in=${DRV[1]} driver_out=${DRV[0]}
+    cp "$ZOLTA_BINARY" "$folder/zolta"
+    ask 'echo up'
+    RC=0
+    SAID=$(env XDG_RUNTIME_DIR="$own_run" TMPDIR="$tmp_normal" timeout 20 "$folder/zolta" one.jpg 2>&1) ||
+        RC=$?
+    expect_quiet "another user's lock file"
+    expect_pic "another user's lock file" "$work/one.jpg"
+    [[ -e "$fallback/zolta-$key.lock" ]] ||
+        fail "another user's lock file: the lock is not in $fallback ($(ls -la "$own_run"))"
+    [[ $(stat -c %u "$own_run/zolta-$key.lock") == 65534 ]] ||
+        fail "another user's lock file was taken over"
+    stop_driver
+fi
 if [[ ${made_cache:-0} == 1 ]]; then
     rm -rf "$cache"
     rmdir "$home/.cache" 2>/dev/null

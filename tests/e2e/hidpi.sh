@@ -81,6 +81,12 @@ for case in "zoom=1.25:2560x1440:1008x758" "zoom=9:2560x1440:806x606" $'\x01junk
     got=$(png_size "$E2E_TMP/zoom-start.png")
     [[ $got == "$size" ]] || fail "a start with \"$text\" on $screen: $got, not $size"
 done
+# A zoom key keeps the settings it does not know.
+printf 'sound=off\nzoom=1.25\ntheme=dark\n' >"$zdir/zolta.conf"
+drive --screen 2560x1440 --dir "$zdir" <<<"key Ctrl+="
+expect_rc "zoom with other settings" 0
+[[ $(<"$zdir/zolta.conf") == $'sound=off\nzoom=1.5\ntheme=dark' ]] ||
+    fail "a zoom key left the settings as: $(<"$zdir/zolta.conf")"
 # A screen too small for the window at its own ratio: the largest step that fits, centred
 # within the screen.
 QT_SCALE_FACTOR=2 drive --screen 512x384 --dir "$E2E_TMP/small" <<<$'shot tlmain "'"$E2E_TMP/small.png"$'"\ngeometry tlmain'

@@ -76,7 +76,7 @@ done
 [[ "${P[Best]}" == "$fewest "* ]] || fail "the record is '${P[Best]}', not $fewest moves"
 [[ "${P[Result]}" == "Solved! / $fewest move"*" / in "*" / fewest $fewest / new record!" ]] ||
     fail "the result says '${P[Result]}'"
-[[ "${P[Home]}" == "4/4" ]] || fail "Home=${P[Home]}"
+[[ "${P[Home]}" == "3/3" ]] || fail "Home=${P[Home]}"
 
 # --- a puzzle saved after one move
 for ((try = 0; try < 20; try++)); do # a move from any board but one a move from solved

@@ -99,8 +99,10 @@ TEST_F(OpenImage, RefusesByLibraryPlaceThenByExtensionAndAsksAgain) {
         {photo("jpg"), BadExtension, tk::MbOk, "Open - ERROR"},
         {lib + "/TL_cat.jpg", InLibrary, tk::MbIconInformation, "Open"},
         {lib + "/old/dog.gif", InLibrary, tk::MbIconInformation, "Open"},
-        // A folder beside the library whose name starts with the library's.
-        {lib + "rary/cow.bmp", InLibrary, tk::MbIconInformation, "Open"},
+        // A folder beside the library whose name starts with the library's is another folder.
+        {lib + "rary/cow.bmp", nullptr, 0, nullptr},
+        {lib + ".old/cow.bmp", nullptr, 0, nullptr},
+        {lib + "/deep/er/cow.bmp", InLibrary, tk::MbIconInformation, "Open"},
         // The library test comes first.
         {lib + "/notes.txt", InLibrary, tk::MbIconInformation, "Open"},
         {photo("cat.gif"), nullptr, 0, nullptr},

@@ -398,6 +398,110 @@ TEST(StaleTemporaries, OnlyThoseOfTheExactFormGo) {
     tk::removeStaleTemporaries(tmp.path() / "missing-folder" / "zolta.pzl"); // no folder: nothing
 }
 
+// A side file the game rewrites that is no regular file of the player's own: a link to another
+// user's file open to all, a link to a device, another user's file itself. Both writers replace
+// it by a new file of the default mode under the umask, and leave what a link led to alone.
+TEST(SideFiles, WhatIsNotThePlayersOwnLendsTheNewFileNothing) {
+    const bool root = ::geteuid() == 0;
+    struct Case {
+        const char* what;
+        bool needsRoot; // another user's file, which only root can make
+        std::function<void(const fs::path& target, const fs::path& elsewhere)> make;
+    };
+    const Case cases[] = {
+        {"a link to another user's file open to all", false,
+         [&](const fs::path& target, const fs::path& elsewhere) {
+             testing_support::writeBytes(elsewhere, bytesOf("theirs"));
+             fs::permissions(elsewhere, fs::perms(0666));
+             if (root) {
+                 ASSERT_EQ(::chown(elsewhere.c_str(), 65534, 65534), 0);
+             }
+             fs::create_symlink(elsewhere, target);
+         }},
+        {"a link to /dev/zero", false,
+         [](const fs::path& target, const fs::path&) { fs::create_symlink("/dev/zero", target); }},
+        {"another user's file open to all", true,
+         [](const fs::path& target, const fs::path&) {
+             testing_support::writeBytes(target, bytesOf("theirs"));
+             fs::permissions(target, fs::perms(0666));
+             ASSERT_EQ(::chown(target.c_str(), 65534, 65534), 0);
+         }},
+    };
+    const mode_t was = ::umask(022);
+    for (const Case& c : cases) {
+        if (c.needsRoot && !root) continue;
+        for (const bool copy : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (copy ? ", copied over" : ", written over"));
+            TempDir tmp;
+            const fs::path target = tmp.path() / "zolta.records", elsewhere = tmp.path() / "theirs";
+            c.make(target, elsewhere);
+            const fs::path source = tmp.path() / "source";
+            testing_support::writeBytes(source, bytesOf("new"));
+            EXPECT_EQ(copy ? tk::copyFileAtomic(source, target)
+                           : tk::writeFileAtomic(target, bytesOf("new")),
+                      std::nullopt);
+            const auto st = fs::symlink_status(target);
+            EXPECT_EQ(st.type(), fs::file_type::regular);
+            EXPECT_EQ(st.permissions() & fs::perms::mask, fs::perms(0644));
+            expectSameFile(target, bytesOf("new"));
+            if (fs::exists(elsewhere)) {
+                expectSameFile(elsewhere, bytesOf("theirs"));
+                EXPECT_EQ(fs::status(elsewhere).permissions() & fs::perms::mask, fs::perms(0666));
+            }
+        }
+    }
+    ::umask(was);
+    EXPECT_EQ(fs::status("/dev/zero").type(), fs::file_type::character);
+}
+
+// The player's own write-protected file is the player's wish to keep it. Root ignores permission
+// bits, so the writer runs as nobody, who owns the file and its folder.
+TEST(SideFiles, ThePlayersOwnWriteProtectionKeepsAFile) {
+    TempDir tmp;
+    const fs::path own = tmp.path() / "zolta.conf";
+    testing_support::writeBytes(own, bytesOf("old"));
+    fs::permissions(own, fs::perms(0444));
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(tmp.path().c_str(), 65534, 65534), 0);
+        ASSERT_EQ(::chown(own.c_str(), 65534, 65534), 0);
+    }
+    Child child([&]() -> std::string {
+        if (::geteuid() == 0 &&
+            (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+            return std::string("cannot drop root: ") + std::strerror(errno);
+        return errorText(tk::writeFileAtomic(own, bytesOf("new")));
+    });
+    ASSERT_TRUE(child.started());
+    child.wait();
+    if (child.said().starts_with("cannot drop root")) GTEST_SKIP() << child.said();
+    EXPECT_NE(child.said().find("Permission denied"), std::string::npos) << child.said();
+    expectSameFile(own, bytesOf("old"));
+}
+
+// The library's leftovers: every picture's temporaries, and no other file's.
+TEST(StaleTemporaries, TheLibrarysGoByThePicturesPrefix) {
+    TempDir tmp;
+    const std::vector<std::string> names = {
+        ".TL_cat.jpg.saving-abcDEF", ".TL_x.saving-QWErty", ".TL_.saving-abcDEF",
+        ".zolta.pzl.saving-abcDEF",  "TL_cat.jpg",          ".TL_cat.jpg.saving-abc"};
+    for (const auto& name : names) testing_support::writeBytes(tmp.path() / name, bytesOf("x"));
+    tk::removeStaleTemporariesIn(tmp.path(), "TL_");
+    EXPECT_EQ(namesIn(tmp.path()),
+              (std::vector<std::string>{".TL_.saving-abcDEF", ".TL_cat.jpg.saving-abc",
+                                        ".zolta.pzl.saving-abcDEF", "TL_cat.jpg"}));
+}
+
+// Another user's file that looks like a leftover of ours is not ours to remove.
+TEST(StaleTemporaries, AnotherUsersFileStays) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can make another user's file here";
+    TempDir tmp;
+    const fs::path theirs = tmp.path() / ".zolta.conf.saving-abcDEF";
+    testing_support::writeBytes(theirs, bytesOf("x"));
+    ASSERT_EQ(::chown(theirs.c_str(), 65534, 65534), 0);
+    tk::removeStaleTemporaries(tmp.path() / "zolta.conf");
+    EXPECT_TRUE(fs::exists(theirs));
+}
+
 class FileRefusal : public testing::Test {
 protected:
     fs::path at(const char* name) const { return tmp_.path() / name; }

@@ -2,6 +2,8 @@
 // game did not write whole is refused.
 #include "savefile/records.h"
 
+#include "core/progress.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,6 +15,19 @@ using records::Table;
 
 std::vector<uint8_t> bytesOf(const std::string& s) { return {s.begin(), s.end()}; }
 std::string textOf(const std::vector<uint8_t>& b) { return {b.begin(), b.end()}; }
+
+const char* const TableMagic = "zolta records 1\n";
+const char* const ProgressMagic = "zolta progress 1\n";
+
+// A file sealed as the game seals it, with any body.
+std::string resealed(const char* magic, const std::string& body) {
+    std::string s = magic + body;
+    const auto* p = reinterpret_cast<const uint8_t*>(s.data());
+    const uint64_t h = records::hashBytes({p, s.size()});
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
+    return s + "end " + hex + "\n";
+}
 
 TEST(Records, OfferKeepsTheFewestMovesAndTheShortestTimeApart) {
     Table t;
@@ -28,6 +43,26 @@ TEST(Records, OfferKeepsTheFewestMovesAndTheShortestTimeApart) {
     EXPECT_TRUE(b.moves && b.seconds) << "each type keeps its own";
     EXPECT_EQ(t.at({'S', 3}), (records::Best{24, 60}));
     EXPECT_EQ(t.at({'D', 3}), (records::Best{40, 200}));
+}
+
+TEST(Records, ATieIsNoRecord) {
+    // Against a best of 24 moves in 60 s: (moves, seconds) offered, and what each beats.
+    const struct {
+        int moves;
+        int64_t seconds;
+        bool beatsMoves, beatsTime;
+    } cases[] = {
+        {24, 90, false, false}, {30, 60, false, false}, {24, 60, false, false},
+        {23, 60, true, false},  {24, 59, false, true},
+    };
+    for (const auto& c : cases) {
+        Table t{{{'S', 2}, {24, 60}}};
+        const auto b = records::offer(t, {'S', 2}, c.moves, c.seconds);
+        EXPECT_EQ(b.moves, c.beatsMoves) << c.moves << " moves in " << c.seconds << " s";
+        EXPECT_EQ(b.seconds, c.beatsTime) << c.moves << " moves in " << c.seconds << " s";
+        EXPECT_EQ(t.at({'S', 2}),
+                  (records::Best{c.beatsMoves ? c.moves : 24, c.beatsTime ? c.seconds : 60}));
+    }
 }
 
 TEST(Records, TableBytesReadBackAndDamageIsRefused) {
@@ -50,20 +85,15 @@ TEST(Records, TableBytesReadBackAndDamageIsRefused) {
         d[i] = char(d[i] ^ 0x20);
         damaged.push_back(d);
     }
-    // Well sealed, but not what the game writes.
-    auto resealed = [](const std::string& body) {
-        std::string s = "zolta records 1\n" + body;
-        const auto* p = reinterpret_cast<const uint8_t*>(s.data());
-        const uint64_t h = records::hashBytes({p, s.size()});
-        char hex[17];
-        std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
-        return s + "end " + hex + "\n";
-    };
-    ASSERT_TRUE(records::decodeTable(bytesOf(resealed("S 3 22 41\n"))));
+    // Well sealed, but not what the game writes: among them figures past what it counts to.
+    ASSERT_TRUE(records::decodeTable(bytesOf(resealed(TableMagic, "S 3 22 41\n"))));
+    ASSERT_TRUE(records::decodeTable(bytesOf(resealed(TableMagic, "S 3 999999 359999\n"))))
+        << "the most a puzzle counts to";
     for (const char* body :
          {"X 3 22 41\n", "S 1 22 41\n", "S 12 22 41\n", "S 3 0 41\n", "S 3 22 -1\n", "S 3 22\n",
-          "S 3 22 41 5\n", "S  3 22 41\n", "S 3 22 41\nS 3 20 30\n", "S 3 22 41", "S 3 +22 41\n"})
-        damaged.push_back(resealed(body));
+          "S 3 22 41 5\n", "S  3 22 41\n", "S 3 22 41\nS 3 20 30\n", "S 3 22 41", "S 3 +22 41\n",
+          "S 3 1000000 41\n", "S 3 2147483647 41\n", "S 3 22 360000\n", "S 3 22 1073741824\n"})
+        damaged.push_back(resealed(TableMagic, body));
     for (const std::string& d : damaged)
         EXPECT_FALSE(records::decodeTable(bytesOf(d))) << testing::PrintToString(d);
 }
@@ -91,6 +121,34 @@ TEST(SavedProgress, BelongsOnlyToTheSaveItWasWrittenFor) {
     cut.pop_back();
     EXPECT_FALSE(records::decodeProgress(bytesOf(cut)));
     EXPECT_FALSE(records::decodeProgress(records::encodeTable({})));
+}
+
+TEST(SavedProgress, FiguresPastWhatAPuzzleCountsToAreRefused) {
+    // Sealed by hand, as anyone can: the seal is no lock. Moves, milliseconds, fewest.
+    const std::string hash = "0123456789abcdef 120 ";
+    ASSERT_TRUE(records::decodeProgress(
+        bytesOf(resealed(ProgressMagic, hash + "999999 359999999 0 999999\n"))));
+    for (const char* figures : {"1000000 0 0 -1\n", "2147483647 0 0 -1\n", "0 360000000 0 -1\n",
+                                "0 1073741824000 0 -1\n", "0 0 0 1000000\n"})
+        EXPECT_FALSE(records::decodeProgress(bytesOf(resealed(ProgressMagic, hash + figures))))
+            << figures;
+}
+
+// A hand-made file at the limits loaded into the tally, then played on: no figure wraps.
+TEST(SavedProgress, TheTallySaturatesAtTheLimits) {
+    const auto p = records::decodeProgress(
+        bytesOf(resealed(ProgressMagic, "0123456789abcdef 120 999999 359999999 0 -1\n")));
+    ASSERT_TRUE(p);
+    progress::Tally t;
+    t.reset(p->moves, p->elapsedMs, p->helped);
+    for (int i = 0; i < 3; ++i) t.moved(int64_t(i) * 400'000'000);
+    EXPECT_EQ(t.moves(), progress::MovesLimit);
+    EXPECT_EQ(t.seconds(int64_t(1) << 50), progress::SecondsLimit);
+    EXPECT_EQ(progress::movesText(t.moves()), "99 999+");
+    EXPECT_EQ(progress::timeText(t.seconds(0)), "9:59:59+");
+    const auto again = records::decodeProgress(records::encodeProgress(
+        {p->saveHash, p->saveLength, t.moves(), t.elapsedMs(int64_t(1) << 50), false, {}}));
+    EXPECT_TRUE(again) << "what the tally holds is always written back readable";
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The progress panels on the real main window: what counts as a move, the clock, the fewest
 // moves left, the result and record at a solve, the records file and a save's own figures.
 #include "commands/solving.h"
+#include "core/nearsearch.h"
 #include "core/play_fixture.h"
 #include "core/solver.h"
 #include "library/libfrm.h"
@@ -119,6 +120,7 @@ TEST_F(Progress, EveryWayOfMovingCountsOnceAndNothingElseCounts) {
         EXPECT_EQ(moves(), s.moves) << s.what;
     }
     EXPECT_TRUE(figures().helped) << "a solve step was played";
+    EXPECT_EQ(caption("lblprogress_r(3)"), "Helped: no record");
     EXPECT_EQ(figures().fewest, 1) << "the last two pieces change places";
 }
 
@@ -190,7 +192,25 @@ TEST_F(Progress, AShortestSolveWithTheArrowsSetsARecordKeptAcrossARestart) {
     }
     ASSERT_FALSE(tilemod.PuzzleOn);
     EXPECT_EQ(figures().result.back(), "helped: no record");
+    EXPECT_EQ(caption("lblprogress_r(3)"), "") << "the result says it, once";
     EXPECT_EQ(progress().best()->moves, played);
+}
+
+TEST_F(Progress, PiecesHomeCountsThePicturesPiecesAndNotTheGap) {
+    startPuzzle('S', 3);
+    arrange({0, 1, 2, 3, 4, 5, 6, 8, 7}, {}, 7); // the gap beside its home
+    progress().refresh();
+    EXPECT_EQ(figures().home, 7);
+    EXPECT_EQ(figures().total, 8);
+    EXPECT_EQ(caption("lblprogress_l(5)"), "7/8");
+    key("Left"); // the last piece home, and the gap with it
+    ASSERT_FALSE(tilemod.PuzzleOn);
+    EXPECT_EQ(caption("lblprogress_l(5)"), "8/8");
+
+    startPuzzle('D', 3);
+    arrange({1, 0, 2, 3, 4, 5, 6, 7, 8}, {Empty, Empty, Empty});
+    progress().refresh();
+    EXPECT_EQ(caption("lblprogress_l(5)"), "7/9");
 }
 
 TEST_F(Progress, ADamagedRecordsFileIsStartedAnewWithoutAWord) {
@@ -279,15 +299,32 @@ TEST_F(Progress, ASavesFiguresComeBackWithItsLoadAndWithNoOtherSave) {
     EXPECT_EQ(figures().moves, 1);
     EXPECT_FALSE(figures().helped);
 
-    // The figures of another save are not taken, nor are missing ones.
+    // The figures of another save are not taken, nor are missing ones: the moves are not
+    // known, so it sets no record, and says why.
     writeBytes(progressFile, firstFigures);
     f().cb_load_Click();
     EXPECT_EQ(figures().moves, 0);
-    EXPECT_TRUE(figures().helped) << "moves not known: no record";
+    EXPECT_TRUE(figures().lost);
+    EXPECT_FALSE(figures().helped) << "no H was pressed";
+    EXPECT_EQ(caption("lblprogress_r(3)"), "Loaded: no record");
     fs::remove(progressFile);
     f().cb_load_Click();
-    EXPECT_EQ(figures().moves, 0);
-    EXPECT_TRUE(figures().helped);
+    EXPECT_TRUE(figures().lost);
+    anyMove();
+    f().cb_save_Click();
+    EXPECT_FALSE(fs::exists(progressFile)) << "saved again, its figures are still not known";
+    f().cb_load_Click();
+    EXPECT_TRUE(figures().lost);
+    const auto recordsBefore = fs::exists(folder() / "zolta.records")
+                                   ? fileBytes(folder() / "zolta.records")
+                                   : testing_support::Bytes{};
+    solveWithArrows();
+    ASSERT_FALSE(tilemod.PuzzleOn);
+    EXPECT_EQ(figures().result.back(), "loaded: no record");
+    EXPECT_EQ(caption("lblprogress_r(3)"), "");
+    EXPECT_EQ(fs::exists(folder() / "zolta.records") ? fileBytes(folder() / "zolta.records")
+                                                     : testing_support::Bytes{},
+              recordsBefore);
     (void)start;
 }
 
@@ -341,7 +378,7 @@ TEST_F(Progress, FewestMovesLeftIsTheDistanceOfABreadthFirstSearch) {
     }
 }
 
-TEST_F(Progress, FourByFourComesFromTheServiceAndLargerShowNone) {
+TEST_F(Progress, FourByFourComesFromTheServiceAndLargerShowABound) {
     startPuzzle('S', 4);
     // Twelve moves from solved along the edge.
     std::vector<int16_t> board(16);
@@ -371,13 +408,68 @@ TEST_F(Progress, FourByFourComesFromTheServiceAndLargerShowNone) {
     EXPECT_EQ(caption("lblprogress_l(7)"), "\u2026") << "a neutral mark until it is known";
     key("Escape");
     EXPECT_FALSE(figures().searching);
-    solving::service().wait();
     tk::drive::wait(20);
     EXPECT_EQ(caption("lblprogress_r(4)"), "");
+    // The search of the board goes on for the panel, with no cap, until it has the figure.
+    solving::service().wait();
+    for (int w = 0; w < 100 && caption("lblprogress_l(7)") != "57"; ++w) tk::drive::wait(5);
+    EXPECT_EQ(caption("lblprogress_l(7)"), "57");
 
-    startPuzzle('S', 5);
-    EXPECT_FALSE(figures().fewest);
-    EXPECT_EQ(caption("lblprogress_l(6)"), "") << "none offered from 5 x 5 up";
+    // From 5 x 5 up no exact figure is had: a proven bound, worded as one; on 5 x 5 the larger of
+    // that and the 5 x 5 tables' once the data file has been read, which the panels never wait for.
+    for (const int16_t n : {5, 11}) {
+        startPuzzle('S', n);
+        EXPECT_FALSE(figures().fewest);
+        int expected = solver::lowerBound(boardHomes(), n);
+        if (n == 5) {
+            std::optional<int> tables;
+            for (int w = 0; w < 400 && !(tables = solver::gameBound5(boardHomes())); ++w)
+                tk::drive::wait(5);
+            ASSERT_TRUE(tables);
+            expected = std::max(expected, *tables);
+            // The panels hear of it from the service.
+            const std::string atLeast = "at least " + progress::movesText(expected);
+            for (int w = 0; w < 100 && caption("lblprogress_l(7)") != atLeast; ++w)
+                tk::drive::wait(5);
+        }
+        const auto bound = figures().fewestAtLeast;
+        ASSERT_TRUE(bound) << n;
+        EXPECT_EQ(*bound, expected);
+        EXPECT_EQ(caption("lblprogress_l(6)"), "Fewest moves left");
+        EXPECT_EQ(caption("lblprogress_l(7)"), "at least " + progress::movesText(*bound));
+    }
+}
+
+// Only an edited save holds one: the board is named unsolvable, nothing is searched, and H does
+// nothing, while every other move goes on as ever.
+TEST_F(Progress, ABoardThatCannotBeSolvedSaysSoAndHDoesNothing) {
+    for (const int16_t n : {3, 4, 6}) {
+        SCOPED_TRACE(n);
+        startPuzzle('S', n);
+        std::vector<int16_t> board(size_t(n * n));
+        for (int p = 0; p < n * n; ++p) board[size_t(p)] = int16_t(p);
+        std::swap(board[0], board[1]);
+        arrange(board, {}, int16_t(n * n - 1));
+        const int started = solving::service().started();
+        EXPECT_TRUE(figures().unsolvable);
+        EXPECT_FALSE(figures().fewest);
+        EXPECT_FALSE(figures().fewestAtLeast);
+        EXPECT_EQ(caption("lblprogress_r(10)"), "This board cannot be solved");
+        EXPECT_EQ(caption("lblprogress_l(7)"), "");
+        key("H");
+        tk::drive::wait(20);
+        EXPECT_EQ(boardHomes(), board);
+        EXPECT_FALSE(solving::service().waiting());
+        EXPECT_EQ(moves(), 0);
+        key("Down");
+        EXPECT_EQ(moves(), 1) << "the other moves go on";
+        EXPECT_EQ(caption("lblprogress_r(10)"), "This board cannot be solved");
+        EXPECT_EQ(solving::service().started(), started);
+    }
+    // A board that can be solved clears the words.
+    startPuzzle('S', 4);
+    EXPECT_FALSE(figures().unsolvable);
+    EXPECT_EQ(caption("lblprogress_r(10)"), "");
 }
 
 TEST_F(Progress, ThePanelsHideWithTheCommandBarAndTakeNoMouseInput) {

@@ -67,4 +67,25 @@ TEST(ZoomSteps, TheRememberedZoomReadsBackAndNothingElseCounts) {
         EXPECT_FALSE(parseSettings(bad)) << bad;
 }
 
+TEST(ZoomSteps, AZoomKeepsTheSettingsItDoesNotKnow) {
+    const Remembered z{false, 1.5};
+    const struct {
+        const char* old;
+        const char* written;
+    } cases[] = {
+        {"", "zoom=1.5\n"},
+        {"zoom=2\n", "zoom=1.5\n"},
+        {"sound=off\nzoom=2\ntheme=dark\n", "sound=off\nzoom=1.5\ntheme=dark\n"},
+        {"sound=off\r\ntheme=dark", "sound=off\ntheme=dark\nzoom=1.5\n"},
+        {"zoom=2\nsound=off\nzoom=3\n", "zoom=1.5\nsound=off\n"},
+        {"junk\nsound=off\n\n", "sound=off\nzoom=1.5\n"}, // readable again
+        {"zoom=1.3\nsound=\n", "zoom=1.5\nsound=\n"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(withZoom(c.old, z), c.written) << c.old;
+        EXPECT_EQ(parseSettings(withZoom(c.old, z))->zoom, 1.5) << c.old;
+    }
+    EXPECT_EQ(withZoom("sound=off\n", {}), "sound=off\nzoom=screen\n");
+}
+
 } // namespace

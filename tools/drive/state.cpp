@@ -63,7 +63,9 @@ std::vector<std::string> progressLines() {
         "Seconds=" + std::to_string(fig.seconds),
         "Home=" + std::to_string(fig.home) + "/" + std::to_string(fig.total),
         "Fewest=" + (fig.fewest ? std::to_string(*fig.fewest) : ""),
+        "FewestAtLeast=" + (fig.fewestAtLeast ? std::to_string(*fig.fewestAtLeast) : ""),
         "Helped=" + std::string(fig.helped ? "1" : "0"),
+        "Lost=" + std::string(fig.lost ? "1" : "0"),
         "Best=" + (best ? std::to_string(best->moves) + " " + std::to_string(best->seconds) : ""),
         "Result=" + result,
     };

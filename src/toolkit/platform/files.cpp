@@ -1,6 +1,8 @@
 #include "toolkit/platform/files.h"
 #include "toolkit/text.h"
 
+#include "toolkit/platform/owned.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -71,12 +73,30 @@ constexpr std::string_view PendingMarker = ".saving-";
 constexpr std::size_t PendingLetters = 6;
 constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
 
-bool isPendingName(const std::string& candidate, const std::string& target) {
-    const std::string stem = "." + target + std::string(PendingMarker);
-    if (candidate.size() != stem.size() + PendingLetters || !candidate.starts_with(stem))
+// The temporary of a write of the target named `target`, or with `anyAfter`, of any target
+// whose name is `target` followed by more.
+bool isPendingName(const std::string& candidate, const std::string& target, bool anyAfter) {
+    const std::size_t tail = PendingMarker.size() + PendingLetters;
+    if (candidate.size() < 1 + tail || candidate[0] != '.') return false;
+    const std::string_view name(candidate.data() + 1, candidate.size() - 1 - tail);
+    if (anyAfter ? name.size() <= target.size() || !name.starts_with(target) : name != target)
         return false;
-    return std::all_of(candidate.begin() + std::ptrdiff_t(stem.size()), candidate.end(),
+    if (candidate.compare(candidate.size() - tail, PendingMarker.size(), PendingMarker) != 0)
+        return false;
+    return std::all_of(candidate.end() - std::ptrdiff_t(PendingLetters), candidate.end(),
                        [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); });
+}
+
+void removeStale(const fs::path& dir, const std::string& name, bool anyAfter) {
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string candidate = it->path().filename().native();
+        if (!isPendingName(candidate, name, anyAfter)) continue;
+        // Only the player's own files: another user's of that name is no leftover of ours.
+        if (!ownFile(it->path()).present) continue;
+        std::error_code kind;
+        fs::remove(it->path(), kind); // one that cannot go stays; the game does not depend on it
+    }
 }
 
 // A new file growing beside its target, through POSIX calls so that any name works and every
@@ -93,16 +113,18 @@ public:
     }
 
     std::optional<std::string> open() {
-        // A write-protected old file is the player's wish to keep it.
-        if (::access(path_.c_str(), W_OK) != 0 && errno != ENOENT) return failure(errno);
         const fs::path dir = path_.has_parent_path() ? path_.parent_path() : fs::path(".");
         dir_.reset(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         if (!dir_.valid()) return failure(errno);
-        struct stat old {};
-        const bool replacing = ::fstatat(dir_.get(), name().c_str(), &old, 0) == 0;
+        // Only a regular file of the player's own lends the new one its permissions, and only
+        // its write protection is the player's wish to keep it; a link is replaced, never
+        // followed, and what it pointed at is left as it was.
+        const OwnFile old = ownFileAt(dir_.get(), name());
+        if (old.present && !old.writable && ::faccessat(dir_.get(), name().c_str(), W_OK, 0) != 0)
+            return failure(errno);
         // Until it takes the old file's permissions, nobody else may read the new one.
-        if (auto err = createTemp(replacing ? 0600 : 0666)) return failure(err);
-        if (replacing && ::fchmod(file_.get(), old.st_mode & 07777) != 0) return failure(errno);
+        if (auto err = createTemp(old.present ? 0600 : 0666)) return failure(err);
+        if (old.present && ::fchmod(file_.get(), old.mode) != 0) return failure(errno);
         return std::nullopt;
     }
     std::optional<std::string> write(const uint8_t* data, std::size_t size) {
@@ -197,16 +219,12 @@ std::optional<std::string> copyFileAtomic(const fs::path& src, const fs::path& d
 }
 
 void removeStaleTemporaries(const fs::path& target) {
-    const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    const std::string name = target.filename().native();
-    std::error_code ec;
-    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string candidate = it->path().filename().native();
-        if (!isPendingName(candidate, name)) continue;
-        std::error_code kind;
-        if (it->symlink_status(kind).type() != fs::file_type::regular) continue;
-        fs::remove(it->path(), kind); // one that cannot go stays; the game does not depend on it
-    }
+    removeStale(target.has_parent_path() ? target.parent_path() : fs::path("."),
+                target.filename().native(), false);
+}
+
+void removeStaleTemporariesIn(const fs::path& folder, const std::string& prefix) {
+    removeStale(folder, prefix, true);
 }
 
 std::optional<std::string> readFile(const fs::path& path, std::vector<uint8_t>& out,

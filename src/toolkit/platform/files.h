@@ -21,6 +21,9 @@ std::optional<std::string> copyFileAtomic(const std::filesystem::path& src,
 // Removes the temporaries that writes of `target` left when they were killed, and nothing
 // else: only this process may be writing it (the caller holds the single-instance lock).
 void removeStaleTemporaries(const std::filesystem::path& target);
+// The same for every file of `folder` whose name begins with `prefix` (the library's pictures).
+// Only the game's own temporaries go, and only the player's own regular files.
+void removeStaleTemporariesIn(const std::filesystem::path& folder, const std::string& prefix);
 
 // Reads a whole regular file of at most maxBytes. Returns an error description on failure.
 std::optional<std::string> readFile(const std::filesystem::path& path, std::vector<uint8_t>& out,

@@ -167,9 +167,13 @@ void FormWindow::setState(int s) {
 
 bool FormWindow::event(QEvent* e) {
     if (e->type() == QEvent::ScreenChangeInternal) form->checkRatioSoon();
-    if (e->type() == QEvent::WindowActivate)
-        form->platformActivated();
-    else if (e->type() == QEvent::WindowDeactivate)
+    if (e->type() == QEvent::WindowActivate) {
+        // Offscreen there is no window manager: the platform activates each window it shows,
+        // a minimised one too, and that is no restore. (The driver tells of a restore as an
+        // X11 window manager does.)
+        const bool offscreen = QGuiApplication::platformName() == QLatin1String("offscreen");
+        if (!offscreen || form->windowState() != StateMinimized) form->platformActivated();
+    } else if (e->type() == QEvent::WindowDeactivate)
         form->platformDeactivated();
     return QWidget::event(e);
 }
@@ -388,6 +392,8 @@ void Form::applyTabOrder() {
             order.push_back({b->tabIndex(), b->native()->qw});
         else if (auto* o = dynamic_cast<OptionButton*>(c))
             order.push_back({o->tabIndex(), o->native()->qw});
+        else if (auto* p = dynamic_cast<PictureBox*>(c); p && p->tabStop() >= 0)
+            order.push_back({p->tabStop(), p->native()->qw});
     }
     std::stable_sort(order.begin(), order.end(),
                      [](auto& a, auto& b) { return a.first < b.first; });

@@ -12,7 +12,7 @@ void paintLabel(QPainter& p, Label& l) {
     if (l.caption.empty()) return;
     p.setPen(toQColor(l.foreColor));
     p.setFont(toQFont(l.font));
-    int align = Qt::AlignVCenter | Qt::TextSingleLine;
+    int align = Qt::AlignVCenter | (l.wrap ? Qt::TextWordWrap : Qt::TextSingleLine);
     align |= l.alignment == Label::AlignCenter  ? Qt::AlignHCenter
              : l.alignment == Label::AlignRight ? Qt::AlignRight
                                                 : Qt::AlignLeft;
