@@ -6,11 +6,29 @@
 #include "window/spoken.h"
 #include "window/tlmain.h"
 
+#include <string>
+#include <utility>
+
 namespace {
 
 using tk::access::Role;
 
 std::string number(int n) { return std::to_string(n); }
+
+// The key as the player's keyboard names its modifiers: "Strg+O" in German.
+std::string keyName(const std::string& key) {
+    // TRANSLATORS: the modifier keys as the language's keyboards name them.
+    const std::pair<std::string, const char*> modifiers[] = {{"Ctrl+", tk::trc("key", "Ctrl")},
+                                                             {"Shift+", tk::trc("key", "Shift")},
+                                                             {"Alt+", tk::trc("key", "Alt")}};
+    std::string out, rest = key;
+    for (const auto& [english, said] : modifiers)
+        if (rest.rfind(english, 0) == 0) {
+            out += std::string(said) + "+";
+            rest.erase(0, english.size());
+        }
+    return out + rest;
+}
 
 } // namespace
 
@@ -19,9 +37,10 @@ ScreenReader::ScreenReader(tlmain& f) : f_(f) {
     for (tk::CommandButton* b :
          {&f.cb_new, &f.cb_lib, &f.cb_load, &f.cb_save, &f.cb_type, &f.cb_grid, &f.cb_resize,
           &f.cb_scramble, &f.cb_full, &f.cb_help, &f.cb_helpdoc, &f.cb_min, &f.cb_exit}) {
-        // The tooltip names the button; its key, where it has one, describes it.
+        // The tooltip names the button; its key, where it has one, describes it. The shortcut
+        // keeps Qt's own form, which the platform's bridge reads.
         const std::string key = f.keyOf(*b);
-        ax::setDescription(*b, key);
+        ax::setDescription(*b, keyName(key));
         ax::setShortcut(*b, key);
     }
     ax::setRole(f.fr_cmd, Role::ToolBar);

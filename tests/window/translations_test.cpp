@@ -244,6 +244,11 @@ TEST_P(Translated, TheScreenReaderHearsTheLanguage) {
         EXPECT_NE(std::find(names.begin(), names.end(), tk::tr(text)), names.end()) << text;
     }
     EXPECT_EQ(english, std::vector<std::string>{});
+    // A button's key says its modifier as the language's keyboards do.
+    std::string key;
+    for (const tk::access::Node& n : tk::access::tree(f()))
+        if (n.name == tk::tr("Open Image")) key = n.description;
+    EXPECT_EQ(key, tk::trc("key", "Ctrl") + std::string("+O"));
     EXPECT_NE(ScreenReader::cellText(0), "piece 1, home");
     EXPECT_NE(ScreenReader::slotText(0), "tray slot 1: empty");
 }
