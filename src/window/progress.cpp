@@ -112,6 +112,7 @@ void PuzzleProgress::begin(bool inPlay) {
     begun_ = inPlay;
     result_.clear();
     fewestStale_ = true;
+    boundSinceMoves_ = false;
     dealt_ = false;
 }
 
@@ -241,9 +242,11 @@ ProgressFigures PuzzleProgress::figures() {
             same = boundBoard_[size_t(p)] == t.Board[size_t(p)].HomePos;
         if (!same) {
             boundBoard_ = homesOfBoard();
+            const bool solvable =
+                boundSinceMoves_ ? bound_.has_value() : solver::solvable(boundBoard_, t.GridSize);
             bound_.reset();
-            if (solver::solvable(boundBoard_, t.GridSize))
-                bound_ = solver::lowerBound(boundBoard_, t.GridSize);
+            if (solvable) bound_ = solver::lowerBound(boundBoard_, t.GridSize);
+            boundSinceMoves_ = true;
         }
         fig.unsolvable = !bound_;
         if (bound_ && (t.GridSize != ServiceGrid || !solving::service().searching()))

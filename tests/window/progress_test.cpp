@@ -423,6 +423,14 @@ TEST_F(Progress, FourByFourComesFromTheServiceAndLargerShowABound) {
         EXPECT_EQ(*bound, solver::lowerBound(boardHomes(), n));
         EXPECT_EQ(caption("lblprogress_l(6)"), "Fewest moves left");
         EXPECT_EQ(caption("lblprogress_l(7)"), "at least " + progress::movesText(*bound));
+        // And again after a move, of the board it left.
+        const int before = moves();
+        key("Down");
+        if (moves() == before) key("Up");
+        ASSERT_EQ(moves(), before + 1);
+        EXPECT_EQ(figures().fewestAtLeast, solver::lowerBound(boardHomes(), n));
+        EXPECT_EQ(caption("lblprogress_l(7)"),
+                  "at least " + progress::movesText(solver::lowerBound(boardHomes(), n)));
     }
 }
 
