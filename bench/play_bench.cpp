@@ -6,7 +6,7 @@
 // window. The press and its reference take turns, the same piece sliding back and forth.
 //
 // P9: H pressed on a 4 x 4 far from solved, the longest the event loop stalls until its step is
-// played (at its deadline, as no shortest solution is found by then).
+// played (at its deadline, as no shortest solution is found by then); and on a 5 x 5.
 #include "game.h"
 #include "photos.h"
 
@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 
 namespace {
 
@@ -89,21 +90,13 @@ void P3_SlideMove11x11(benchmark::State& state) {
 // One of the boards farthest from solved (blank as 0, solved top left; turned half round).
 const int farthest[16] = {15, 14, 8, 12, 10, 11, 9, 13, 2, 6, 5, 1, 3, 7, 4, 0};
 
-void P9_LongestStallWhileHSearches(benchmark::State& state) {
-    tlmain& f = puzzle(4);
+// The longest event-loop stall from an H press until its step is played, and a little after, on
+// the board `lay` lays out before each press.
+void stallWhileH(benchmark::State& state, tlmain& f, const std::function<void()>& lay) {
     auto& t = tilemod;
     double stall = 0, stepMs = 0;
     for (auto _ : state) {
-        // The pieces laid out as that board, as a saved puzzle would bring them.
-        const std::vector<TileRec> pieces(t.Board.begin(), t.Board.begin() + 16);
-        t.RightCount = 0;
-        for (int p = 0; p < 16; ++p) {
-            const int home = 15 - farthest[15 - p];
-            t.Board[size_t(p)] = *std::find_if(pieces.begin(), pieces.end(),
-                                               [&](const TileRec& r) { return r.HomePos == home; });
-            if (home == 15) t.BlankPos = int16_t(p);
-            t.RightCount = int16_t(t.RightCount + (home == p));
-        }
+        lay();
         f.paintCells();
         playModel().replaced(Why::Loaded);
         settle();
@@ -141,9 +134,37 @@ void P9_LongestStallWhileHSearches(benchmark::State& state) {
     state.counters["step_ms"] = stepMs;
 }
 
+void P9_LongestStallWhileHSearches(benchmark::State& state) {
+    tlmain& f = puzzle(4);
+    auto& t = tilemod;
+    stallWhileH(state, f, [&] {
+        // The pieces laid out as that board, as a saved puzzle would bring them.
+        const std::vector<TileRec> pieces(t.Board.begin(), t.Board.begin() + 16);
+        t.RightCount = 0;
+        for (int p = 0; p < 16; ++p) {
+            const int home = 15 - farthest[15 - p];
+            t.Board[size_t(p)] = *std::find_if(pieces.begin(), pieces.end(),
+                                               [&](const TileRec& r) { return r.HomePos == home; });
+            if (home == 15) t.BlankPos = int16_t(p);
+            t.RightCount = int16_t(t.RightCount + (home == p));
+        }
+    });
+}
+
+// The same on a 5 x 5 the game scrambled, whose near search runs on every processor until the
+// step at 1 s, and on after it.
+void P9_LongestStallWhileHSearches5x5(benchmark::State& state) {
+    tlmain& f = puzzle(5);
+    stallWhileH(state, f, [&] {
+        f.Scramble();
+        settle();
+    });
+}
+
 } // namespace
 
 BENCHMARK(P3_SlideMove11x11)->Apply(figure);
 BENCHMARK(P9_LongestStallWhileHSearches)->Apply(figure)->Iterations(3);
+BENCHMARK(P9_LongestStallWhileHSearches5x5)->Apply(figure)->Iterations(3);
 
 int main(int argc, char** argv) { return bench::runBenchmarks(argc, argv); }

@@ -3,8 +3,11 @@
 // (the share done within a second, the mean, the longest) and H as the game plays it through the
 // solver service (where its first steps come from, and the longest wait). P8: the steps of an
 // 11 x 11 from a scramble of the game's kind to solved: the mean step, and the first, which plans
-// the whole solution. P11: the shortest search's time per board visited on one thread, against a
-// plain IDA* over the same tables written here.
+// the whole solution. P10: H on the 50 published 5 x 5 boards with proven fewest moves, pressed
+// again as soon as each step is played (the hardest pace for the search that improves the
+// solution behind it): the whole solution played over the fewest, and the wait for the first
+// step. P11: the shortest search's time per board visited on one thread, against a plain IDA*
+// over the same tables written here.
 #include "photos.h"
 
 #include "core/patterns.h"
@@ -12,6 +15,7 @@
 #include "core/solverservice.h"
 #include "core/tablefile.h"
 #include "support/published.h"
+#include "support/published24.h"
 
 #include <algorithm>
 #include <bit>
@@ -452,6 +456,55 @@ void FewestLeft4x4Within1s(benchmark::State& state) {
     state.counters["max_ms"] = longest;
 }
 
+void P10_SolveStep5x5Korf(benchmark::State& state) {
+    const auto boards = testing_support::published24(ZOLTA_FIXTURES);
+    if (boards.size() != 50 || solver::gameTables5().empty()) {
+        state.SkipWithError("no published boards or no 5 x 5 tables");
+        return;
+    }
+    double ratios = 0, worst = 0, firstMs = 0, longest = 0;
+    int played = 0;
+    for (auto _ : state) {
+        double ms = 0;
+        for (const auto& b : boards) {
+            solver::Service service;
+            Homes h = b.homes;
+            service.setBoard(h, 5);
+            size_t moves = 0;
+            for (; h != solvedBoard(5) && moves < 2000; ++moves) {
+                const auto t0 = Clock::now();
+                service.requestStep();
+                std::optional<solver::Step> step;
+                while (!(step = service.poll()) && service.waiting())
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                if (!step || step->kind != solver::StepKind::Near) break;
+                if (moves == 0) {
+                    const double one = msSince(t0);
+                    ms += one;
+                    firstMs += one;
+                    longest = std::max(longest, one);
+                }
+                std::swap(h[size_t(std::find(h.begin(), h.end(), 24) - h.begin())],
+                          h[size_t(step->click)]);
+                service.setBoard(h, 5);
+            }
+            if (h != solvedBoard(5)) {
+                state.SkipWithError("H did not solve the board with near-shortest steps");
+                return;
+            }
+            const double r = double(moves) / b.fewest;
+            ratios += r;
+            worst = std::max(worst, r);
+            ++played;
+        }
+        state.SetIterationTime(ms / 1000);
+    }
+    state.counters["ratio"] = ratios / played;
+    state.counters["max_ratio"] = worst;
+    state.counters["first_ms"] = firstMs / played;
+    state.counters["max_ms"] = longest;
+}
+
 } // namespace
 
 BENCHMARK(FewestLeft4x4Within1s)->Apply(figure)->Iterations(40);
@@ -463,6 +516,7 @@ BENCHMARK(P7_Shortest4x4Hardest)->Apply(figure)->Iterations(1);
 BENCHMARK(P7_FigureAfterASlideOff)->Apply(figure)->Iterations(1);
 BENCHMARK(P7_SolveStep4x4Hardest)->Apply(figure)->Iterations(1);
 BENCHMARK(P8_Steps11x11)->Apply(figure)->Iterations(5);
+BENCHMARK(P10_SolveStep5x5Korf)->Apply(figure)->Iterations(1);
 BENCHMARK(P11_BoardsPerSecond)->Apply(figure)->Iterations(1);
 
 int main(int argc, char** argv) {

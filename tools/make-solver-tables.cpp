@@ -1,10 +1,12 @@
 // Writes the solver's tables, which take half a minute to make, into the data file zolta.tables
 // (core/tablefile.h) that the programs map.
 #include "core/patterns.h"
+#include "core/patterns5.h"
 #include "core/tablefile.h"
 
 #include <cstdio>
 #include <functional>
+#include <future>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +16,9 @@ namespace {
 struct Made {
     std::string name;
     std::function<std::vector<uint8_t>()> make;
+    // Made on threads of its own while the others are made one after the other: the 4 x 4
+    // groups each take a quarter of a gigabyte while they are made, so they take turns.
+    bool aside = false;
 };
 
 // Every table of the file, in the order it keeps them. A new table is one more entry here.
@@ -22,6 +27,7 @@ std::vector<Made> made() {
     for (const auto& tiles : patterns::partition(4))
         all.push_back(
             {patterns::tableName(tiles, 4), [tiles] { return patterns::build(tiles, 4); }});
+    all.push_back({patterns5::tableName(), patterns5::buildAll, true});
     return all;
 }
 
@@ -32,8 +38,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: make-solver-tables OUTPUT\n");
         return 2;
     }
+    const auto all = made();
+    std::vector<std::future<std::vector<uint8_t>>> aside(all.size());
+    for (size_t i = 0; i < all.size(); ++i)
+        if (all[i].aside) aside[i] = std::async(std::launch::async, all[i].make);
     std::vector<std::pair<std::string, std::vector<uint8_t>>> tables;
-    for (const Made& m : made()) tables.emplace_back(m.name, m.make());
+    for (size_t i = 0; i < all.size(); ++i)
+        tables.emplace_back(all[i].name, all[i].aside ? aside[i].get() : all[i].make());
     if (!tablefile::write(argv[1], tables)) {
         std::fprintf(stderr, "make-solver-tables: cannot write %s\n", argv[1]);
         return 1;

@@ -1,6 +1,7 @@
 // The keyboard: arrows slide in type "S", shortcuts press the command buttons, Escape closes the
 // full image and the help panel, Ctrl+Z and Ctrl+Shift+Z (Ctrl+Y) undo and redo, H plays the
 // next move of a solution. None acts unless the game is idle.
+#include "commands/dragkeys.h"
 #include "commands/solving.h"
 #include "core/play.h"
 #include "core/playmodel.h"
@@ -89,11 +90,26 @@ void awaitStep() {
 
 } // namespace
 
+std::string tlmain::keyOf(const tk::CommandButton& b) {
+    for (const Shortcut& s : shortcuts) {
+        if (&(this->*(s.button)) != &b) continue;
+        std::string text;
+        if (s.shift & Ctrl) text += "Ctrl+";
+        if (s.shift & tk::ShiftKey) text += "Shift+";
+        if (s.shift & tk::AltKey) text += "Alt+";
+        if (s.key >= tk::KeyF1 && s.key < tk::KeyF1 + 12)
+            return text + "F" + std::to_string(s.key - tk::KeyF1 + 1);
+        return text + char(s.key);
+    }
+    return {};
+}
+
 std::shared_ptr<void> tlmain::listenForSteps() { return solving::onLearnt(awaitStep); }
 
 bool tlmain::idle() const { return quiet() && !hlpdoc.visible() && !tlrz_s.visible(); }
 
 bool tlmain::Form_KeyDown(int keyCode, int shift) {
+    if (dragkeys::key(*this, keyCode, shift)) return true;
     if (keyCode == tk::KeyEscape && shift == 0) {
         playModel().giveUp();
         // As a click on the panel or the picture that stands in for the board.
@@ -110,9 +126,12 @@ bool tlmain::Form_KeyDown(int keyCode, int shift) {
     const bool redo =
         (keyCode == 'Z' && shift == (Ctrl | tk::ShiftKey)) || (keyCode == 'Y' && shift == Ctrl);
     const bool step = keyCode == 'H' && shift == 0;
+    const bool full = keyCode == 'N' && shift == (Ctrl | tk::ShiftKey);
+    const bool stats = keyCode == 'I' && shift == Ctrl;
     const bool arrow = isArrow(keyCode) && shift == 0;
     const int zoom = zoomDirection(keyCode, shift);
-    if (!shortcut && !undo && !redo && !step && !arrow && zoom == NoZoom) return false;
+    if (!shortcut && !undo && !redo && !step && !arrow && !full && !stats && zoom == NoZoom)
+        return false;
     if (!idle()) return true;
 
     if (shortcut) {
@@ -125,6 +144,12 @@ bool tlmain::Form_KeyDown(int keyCode, int shift) {
         redoMove();
     } else if (step) {
         solveStep();
+    } else if (full) {
+        playModel().giveUp();
+        fullShuffleKey();
+    } else if (stats) {
+        playModel().giveUp();
+        if (!tilemod.FindMode) showStatistics();
     } else if (zoom != NoZoom) {
         zoomKey(zoom);
     } else {

@@ -3,7 +3,9 @@
 #include "core/playmodel.h"
 #include "core/tilemod.h"
 #include "toolkit/text.h"
+#include "toolkit/widgets/access.h"
 #include "window/design.h"
+#include "window/spoken.h"
 #include "window/tlmain.h"
 
 #include <string>
@@ -46,6 +48,8 @@ rzfrm::rzfrm()
         o.setFont({"MS Sans Serif", 8.25f, true});
         o.setBackColor(design::DialogGrey);
         o.setTabIndex(1 + i);
+        // Read as "2 × 2", not as the caption's " 2 * 2".
+        tk::access::setName(o, spoken::fill(spoken::GridChoice, {std::to_string(i + 2)}));
         szopt.wire(i);
     }
 

@@ -4,6 +4,7 @@
 #include "core/tilemod.h"
 #include "toolkit/numeric.h"
 #include "toolkit/platform/system.h"
+#include "window/progress.h"
 #include "window/tlmain.h"
 
 namespace {
@@ -50,6 +51,17 @@ void putBack(tlmain& f) {
     if (stopCarrying(f, from)) drop(from, rules::nowhere());
 }
 
+void pickUp(tlmain& f, const rules::Place& from, float x, float y) {
+    if (dragging() || !rules::canPickUp(tilemod, from)) return;
+    startCarrying(f, from, x, y);
+}
+
+void dropOn(tlmain& f, const rules::Place& to) {
+    if (!dragging()) return;
+    rules::Place from;
+    if (stopCarrying(f, from)) drop(from, to);
+}
+
 } // namespace play
 
 void tlmain::tlpcs_MouseDown(int16_t Index, int, int, float x, float y) {
@@ -68,12 +80,25 @@ void tlmain::boardPickUp(int16_t cell, float x, float y) {
     startCarrying(*this, rules::cell(cell), x, y);
 }
 
+void tlmain::recordPress(int button, float x, float y) {
+    // The margins take no click but on the record, which opens the statistics.
+    recordPressed_ = button == tk::LeftButton && !play::dragging() && idle() && !tilemod.FindMode &&
+                     progress->onRecord(x, y);
+}
+
 void tlmain::Form_MouseMove(int, int, float x, float y) {
     if (play::dragging()) tldrag.move(x - 4, y - 4);
 }
 
 void tlmain::Form_MouseUp(int, int, float x, float y) {
     auto& t = tilemod;
+    // A carried piece's release is always its drop; a click on the record is one only without.
+    const bool recordClick = recordPressed_ && progress->onRecord(x, y);
+    recordPressed_ = false;
+    if (recordClick && !play::dragging() && idle() && !t.FindMode) {
+        showStatistics();
+        return;
+    }
     if (t.FindMode || !play::dragging()) return;
     rules::Place from;
     if (!stopCarrying(*this, from)) return;

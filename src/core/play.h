@@ -2,6 +2,9 @@
 #pragma once
 
 class tlmain;
+namespace rules {
+struct Place;
+}
 
 namespace play {
 
@@ -13,5 +16,10 @@ bool dragging();
 // Puts a carried piece back where it was picked up, as a drop on nothing would. A command that
 // changes the puzzle under a drag calls this first, so no piece is ever left floating.
 void putBack(tlmain& f);
+
+// The keyboard's pick-up and drop: as a press on the place's control at (x, y) of its own
+// pixels, and as a release over `to`, through the same drop as the mouse's.
+void pickUp(tlmain& f, const rules::Place& from, float x, float y);
+void dropOn(tlmain& f, const rules::Place& to);
 
 } // namespace play

@@ -54,6 +54,10 @@ void PlayModel::apply(const rules::Change& c, MoveBy by, int64_t nowMs) {
         r.seconds = tally_.seconds(nowMs);
         r.fewest = fewestAtStart_;
         r.helped = tally_.helped();
+        r.type = state_.GameType;
+        r.grid = state_.GridSize;
+        r.kind = kind_;
+        r.ms = tally_.elapsedMs(nowMs);
         r.lost = tally_.lost();
         result_ = r;
         tell([&](PlayListener& l) { l.solved(r); });
@@ -61,20 +65,24 @@ void PlayModel::apply(const rules::Change& c, MoveBy by, int64_t nowMs) {
     tell([&](PlayListener& l) { l.moved(c, by); });
 }
 
-void PlayModel::replaced(Why why, const std::optional<PlayFigures>& restored) {
+void PlayModel::replaced(Why why, const std::optional<PlayFigures>& restored,
+                         progress::ScrambleKind kind) {
     history_.clear();
     result_.reset();
+    kind_ = why == Why::Dealt ? kind : progress::ScrambleKind::Walk;
     if (why != Why::Loaded) {
         tally_.reset();
         fewestAtStart_.reset();
     } else if (restored) {
         tally_.reset(restored->moves, restored->elapsedMs, restored->helped);
         fewestAtStart_ = restored->fewestAtStart;
+        kind_ = restored->kind;
     } else {
         // Its moves are not known, so it cannot set a record.
         tally_.reset(0, 0, false, true);
         fewestAtStart_.reset();
     }
+    if (state_.GameType != 'S') kind_ = progress::ScrambleKind::Walk;
     if (away_) tally_.pause(0);
     seen();
     tell([&](PlayListener& l) { l.replaced(why); });
@@ -100,7 +108,7 @@ void PlayModel::setAway(bool away, int64_t nowMs) {
 }
 
 PlayFigures PlayModel::figures(int64_t nowMs) const {
-    return {tally_.moves(), tally_.elapsedMs(nowMs), tally_.helped(), fewestAtStart_};
+    return {tally_.moves(), tally_.elapsedMs(nowMs), tally_.helped(), fewestAtStart_, kind_};
 }
 
 #ifndef NDEBUG

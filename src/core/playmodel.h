@@ -47,6 +47,7 @@ struct PlayFigures {
     int64_t elapsedMs = 0;
     bool helped = false;
     std::optional<int> fewestAtStart;
+    progress::ScrambleKind kind = progress::ScrambleKind::Walk;
 };
 
 class PlayListener {
@@ -79,7 +80,10 @@ public:
     // The board was dealt, loaded, resized, switched or given a new picture: the history and the
     // tally start anew, from a save's figures when a load has them (a load without them has
     // unknown moves, and sets no record), and any result goes.
-    void replaced(Why why, const std::optional<PlayFigures>& restored = std::nullopt);
+    // A dealt board says how it was scrambled (a loaded one's kind comes with its figures); the
+    // drag game's deal is random already, so its scrambles are all of one kind.
+    void replaced(Why why, const std::optional<PlayFigures>& restored = std::nullopt,
+                  progress::ScrambleKind kind = progress::ScrambleKind::Walk);
     // The puzzle is over: nothing more to take back, and the clock stops (at the last time the
     // model was given; a solve has stopped it already).
     void ended();
@@ -95,6 +99,7 @@ public:
     const History& history() const { return history_; }
     const progress::Tally& tally() const { return tally_; }
     std::optional<int> fewestAtStart() const { return fewestAtStart_; }
+    progress::ScrambleKind kind() const { return kind_; }
     // What the last solve came to, until the board is replaced.
     const std::optional<progress::Result>& result() const { return result_; }
     // The puzzle's figures as a save keeps them.
@@ -119,6 +124,7 @@ private:
     bool away_ = false;
     int64_t lastMs_ = 0; // the last time given
     std::optional<int> fewestAtStart_;
+    progress::ScrambleKind kind_ = progress::ScrambleKind::Walk;
     std::optional<progress::Result> result_;
 #ifndef NDEBUG
     // The board and tray as the model last saw them, to prove that nothing changes them behind

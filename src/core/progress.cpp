@@ -4,6 +4,14 @@
 
 namespace progress {
 
+const char* kindWord(ScrambleKind k) { return k == ScrambleKind::Full ? "full" : "walk"; }
+
+std::optional<ScrambleKind> kindOfWord(std::string_view w) {
+    if (w == "walk") return ScrambleKind::Walk;
+    if (w == "full") return ScrambleKind::Full;
+    return std::nullopt;
+}
+
 void Tally::reset(int moves, int64_t elapsedMs, bool helped, bool lost) {
     *this = Tally{};
     moves_ = std::clamp(moves, 0, MovesLimit);
@@ -118,6 +126,8 @@ std::vector<Words> resultWords(const Result& r) {
                              Words::of(N_("in %1"), {Words::fig(timeText(r.seconds))})};
     // TRANSLATORS: %1 is the fewest moves the puzzle could have been solved in.
     if (r.fewest) lines.push_back(Words::of(N_("fewest %1"), {Words::fig(movesText(*r.fewest))}));
+    if (r.kind == ScrambleKind::Full && r.type == 'S')
+        lines.push_back(Words::of(N_("full shuffle")));
     if (r.helped)
         lines.push_back(Words::of(N_("helped: no record")));
     else if (r.lost)

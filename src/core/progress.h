@@ -7,9 +7,16 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace progress {
+
+// How a sliding puzzle was scrambled: by the short walk of the blank the Scramble button makes, or
+// a full shuffle, uniform over every board the puzzle can be solved from. Their records are apart.
+enum class ScrambleKind : uint8_t { Walk, Full };
+const char* kindWord(ScrambleKind k); // "walk", "full"
+std::optional<ScrambleKind> kindOfWord(std::string_view w);
 
 // The widest figures the panels make room for; past them the cap is shown with a "+".
 constexpr int MovesCap = 99999;
@@ -76,6 +83,11 @@ struct Result {
     std::optional<int> fewest; // the fewest from the scramble's start, when known
     bool helped = false;
     bool newMovesRecord = false, newTimeRecord = false;
+    // The puzzle it was, and the time to the millisecond.
+    char type = 'S';
+    int grid = 0;
+    ScrambleKind kind = ScrambleKind::Walk;
+    int64_t ms = 0;
     bool lost = false; // loaded without its figures
 };
 // The lines the panels show after a solve, shortest first-line form: as words, and in English.

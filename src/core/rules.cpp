@@ -133,6 +133,18 @@ bool scramble(TileMod& t, shuffle::Random& random, const std::function<void()>& 
     return t.RightCount == t.TileCount;
 }
 
+bool scrambleFull(TileMod& t, const std::function<uint64_t()>& bits) {
+    for (int16_t i = 0; i <= t.TileCount; ++i) t.Board[size_t(i)].HomePos = i;
+    t.BlankPos = shuffle::fullShuffle(t.Board, t.GridSize, bits);
+    const geometry::ColRow cr = geometry::crFromPos(t.BlankPos, t.GridSize);
+    t.FoundCol = cr.col;
+    t.FoundRow = cr.row;
+    t.FoundPos = t.BlankPos;
+    for (int16_t p = 0; p < t.TileCount; ++p) cutFromHome(t, t.Board[size_t(p)]);
+    t.RightCount = shuffle::countHome(t.Board, t.TileCount);
+    return t.RightCount == t.TileCount;
+}
+
 void emptyTray(TileMod& t) {
     for (TileRec& r : t.Tray) r.HomePos = -1;
 }

@@ -89,6 +89,8 @@ void newBoard(TileMod& state);
 // leaves FoundCol, FoundRow and FoundPos at the blank), then each piece's picture block and a
 // fresh RightCount. Returns whether it came out solved, when the scramble tries again.
 bool scramble(TileMod& state, shuffle::Random& random, const std::function<void()>& betweenSteps);
+// The same, by a full shuffle of a sliding board (see shuffle::fullShuffle).
+bool scrambleFull(TileMod& state, const std::function<uint64_t()>& bits);
 // The tray after a scramble: every slot empty, its picture offsets kept.
 void emptyTray(TileMod& state);
 

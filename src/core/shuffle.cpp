@@ -67,6 +67,49 @@ WalkEnd walk(std::vector<TileRec>& board, int16_t gridSize, int16_t blankPos, Ra
     return end;
 }
 
+namespace {
+
+// Uniform in [0, bound), without the bias a plain remainder would have.
+uint64_t below(uint64_t bound, const std::function<uint64_t()>& bits) {
+    const uint64_t limit = ~uint64_t(0) - ~uint64_t(0) % bound;
+    for (;;)
+        if (const uint64_t v = bits(); v < limit) return v % bound;
+}
+
+// Whether the pieces' order and the blank's distance from its corner have the same parity,
+// which is what a sliding board needs to be solved.
+bool solvableOrder(const std::vector<TileRec>& board, int n, int blank) {
+    const int cells = n * n;
+    std::vector<bool> done(size_t(cells), false);
+    int swaps = 0;
+    for (int p = 0; p < cells; ++p) {
+        int len = 0;
+        for (int q = p; !done[size_t(q)]; q = board[size_t(q)].HomePos)
+            done[size_t(q)] = true, ++len;
+        if (len > 0) swaps += len - 1;
+    }
+    const int away = (n - 1 - blank / n) + (n - 1 - blank % n);
+    return swaps % 2 == away % 2;
+}
+
+} // namespace
+
+int16_t fullShuffle(std::vector<TileRec>& board, int16_t gridSize,
+                    const std::function<uint64_t()>& bits) {
+    const int cells = gridSize * gridSize;
+    for (int i = cells - 1; i > 0; --i)
+        std::swap(board[size_t(i)].HomePos, board[below(uint64_t(i) + 1, bits)].HomePos);
+    int blank = 0;
+    while (board[size_t(blank)].HomePos != cells - 1) ++blank;
+    // Exchanging the same two pieces turns each unsolvable board into one solvable board of the
+    // same blank, and back, so the solvable ones stay equally likely.
+    if (!solvableOrder(board, gridSize, blank)) {
+        const int a = blank == 0 ? 1 : 0, b = blank <= 1 ? 2 : 1;
+        std::swap(board[size_t(a)].HomePos, board[size_t(b)].HomePos);
+    }
+    return int16_t(blank);
+}
+
 void deal(std::vector<TileRec>& board, int16_t tileCount, Random& random) {
     std::vector<int16_t> dealt(size_t(tileCount) + 1, 0);
     for (int16_t i = 0; i < tileCount; ++i) {

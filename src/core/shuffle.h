@@ -30,6 +30,12 @@ struct WalkEnd {
 WalkEnd walk(std::vector<TileRec>& board, int16_t gridSize, int16_t blankPos, Random& random,
              const std::function<void()>& eachStep = {});
 
+// A full shuffle of the sliding type: the board drawn uniformly from every board the puzzle can
+// be solved from, the blank anywhere (a solved one may come out; the scramble then draws again).
+// bits gives uniform 64-bit numbers. Only the HomePos fields change; returns the blank's cell.
+int16_t fullShuffle(std::vector<TileRec>& board, int16_t gridSize,
+                    const std::function<uint64_t()>& bits);
+
 // Deals every piece onto positions 0 … tileCount − 1 in uniformly random order.
 void deal(std::vector<TileRec>& board, int16_t tileCount, Random& random);
 

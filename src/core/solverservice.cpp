@@ -60,7 +60,13 @@ struct Service::Job {
     Known known;   // for the shortest search: what a board proven nearby tells of this one
     int lower = 0; // for the near search: what is known to be no shorter
     std::shared_ptr<Job> floor; // and the shortest search of its board, whose proof it takes up
-    bool done = false;          // under the service's lock
+    // The 5 x 5 near search: its best solution while H waits for the first step, and the length
+    // it must beat (the rest of the solution in use from its board).
+    bool five = false;
+    bool openOnly = false; // only opens the game's 5 x 5 tables
+    std::vector<int16_t> best;
+    int beat = std::numeric_limits<int>::max();
+    bool done = false; // under the service's lock
     Limits limits;
     std::thread thread;
 };
@@ -77,6 +83,7 @@ Service::~Service() {
         const std::lock_guard lock(m_);
         cancel(shortest_);
         cancel(near_);
+        cancel(near5_);
         for (auto& j : jobs_) j->limits.cancel = true;
         jobs.swap(jobs_);
     }
@@ -112,6 +119,7 @@ void Service::forgetPlan() {
     at_ = 0;
     kind_ = StepKind::None;
     shortestFrom_ = std::numeric_limits<size_t>::max();
+    settled5_ = false;
 }
 
 void Service::adopt(std::vector<int16_t> plan, StepKind kind) {
@@ -196,6 +204,29 @@ void Service::run(Job& job) {
     // window answers at once however many processors the search keeps busy; H's own near search
     // on its thread comes before the shortest search's.
     setpriority(PRIO_PROCESS, id_t(gettid()), job.near && nearThread_ ? NearNice : SearchNice);
+    if (job.five) {
+        // The first call opens the data file and checks it, here in the background.
+        const Tables5 tables = options_.tables5 ? options_.tables5() : gameTables5();
+        if (!job.openOnly)
+            nearSearch5(
+                job.board, tables, job.limits, options_.nearThreads,
+                [&](const std::vector<int16_t>& p) { offer5(job, p); }, job.beat);
+        std::function<void()> notify;
+        {
+            const std::lock_guard lock(m_);
+            // Proven shortest, or out of its bound: searching on would find nothing more.
+            if (!job.openOnly && !job.limits.cancel && near5_.get() == &job && at_ < plan_.size())
+                settled5_ = true;
+            if (!job.limits.cancel) notify = notify_;
+        }
+        if (notify) notify();
+        {
+            const std::lock_guard lock(m_);
+            job.done = true;
+        }
+        idle_.notify_all();
+        return;
+    }
     std::optional<std::vector<int16_t>> path;
     if (job.near)
         path = nearPath(job.board, job.n, &job.limits, job.lower);
@@ -302,6 +333,11 @@ void Service::setBoard(const Homes& homes, int n) {
     if (own && !shortest_ && !spliced && kind_ != StepKind::Shortest && n_ >= 2 && n_ <= 4 &&
         !solved())
         startAhead();
+    followed5();
+    if (n_ == 5 && !opening5_ && !options_.tables5) {
+        opening5_ = true;
+        startNear5(at_, true);
+    }
 }
 
 void Service::clear() { setBoard({}, 0); }
@@ -319,6 +355,7 @@ void Service::giveUp() {
     waiting_ = false;
     stepPlayed_.reset();
     cancel(near_);
+    cancel(near5_);
     // A search ahead is H's alone; the search of the board in play goes on for the panels.
     if (shortest_ && shortest_->board != board_) {
         cancel(shortest_);
@@ -339,6 +376,10 @@ void Service::requestStep() {
         // A moment's search: the step is there at once.
         auto path = shortestPath(board_, n_);
         if (path && !path->empty()) adopt(std::move(*path), StepKind::Shortest);
+        return;
+    }
+    if (n_ == 5) {
+        if (!running(near5_)) startNear5(at_);
         return;
     }
     startShortestIfNeeded();
@@ -366,6 +407,7 @@ std::optional<Step> Service::poll() {
         if (!early) return take();
         return std::nullopt;
     }
+    if (n_ == 5) return poll5();
     if (n_ <= 3 || (n_ > 4 && !shortestOn)) {
         waiting_ = false; // nothing more will come
         return std::nullopt;
@@ -386,9 +428,88 @@ std::optional<Step> Service::poll() {
     return std::nullopt;
 }
 
+// ---- H on 5 x 5 ---------------------------------------------------------------------------
+
+void Service::startNear5(size_t target, bool openOnly) {
+    if (target < at_ || target > std::max(at_, plan_.size())) return;
+    Homes board = board_;
+    for (size_t i = at_; i < target; ++i) slide(board, n_, plan_[i]);
+    std::erase_if(jobs_, [](const std::shared_ptr<Job>& j) {
+        if (!j->done) return false;
+        j->thread.join();
+        return true;
+    });
+    auto job = std::make_shared<Job>();
+    job->board = std::move(board);
+    job->n = n_;
+    job->five = true;
+    job->openOnly = openOnly;
+    if (target < plan_.size()) job->beat = int(plan_.size() - target);
+    job->limits.nodes = options_.nearNodes;
+    job->thread = std::thread([this, j = job.get()] { run(*j); });
+    jobs_.push_back(job);
+    ++started_;
+    if (!openOnly) near5_ = job;
+}
+
+void Service::offer5(Job& job, const std::vector<int16_t>& path) {
+    std::function<void()> notify;
+    {
+        const std::lock_guard lock(m_);
+        if (job.limits.cancel || near5_.get() != &job) return;
+        if (at_ >= plan_.size()) {
+            // H waits for its first step: the best so far is taken at the deadline.
+            if (job.board == board_) job.best = path;
+            return;
+        }
+        // A board on the solution in use, not yet passed: the shorter way on goes from there.
+        const auto at = stepOf(job.board);
+        if (!at || *at + path.size() >= plan_.size()) return;
+        plan_.resize(*at);
+        plan_.insert(plan_.end(), path.begin(), path.end());
+        kind_ = StepKind::Near;
+        notify = notify_;
+    }
+    if (notify) notify();
+}
+
+std::optional<Step> Service::poll5() {
+    const auto t = now();
+    const bool on = running(near5_);
+    if (near5_ && !near5_->best.empty() && (t >= pressed_ + options_.nearAt || !on)) {
+        std::vector<int16_t> best = std::move(near5_->best);
+        near5_->best.clear();
+        adopt(std::move(best), StepKind::Near);
+        return take();
+    }
+    if (t >= pressed_ + options_.planAt || !on) {
+        // Without the tables (or, on a machine far too busy, without a solution in time).
+        cancel(near5_);
+        adopt(stagedPath(board_, n_), StepKind::Plan);
+        if (plan_.empty()) {
+            forgetPlan();
+            waiting_ = false;
+            return std::nullopt;
+        }
+        return take();
+    }
+    return std::nullopt;
+}
+
+void Service::followed5() {
+    if (n_ != 5 || at_ >= plan_.size() || kind_ != StepKind::Near || settled5_) {
+        cancel(near5_);
+        return;
+    }
+    // The search goes on while its board is still ahead; else a new one from further along.
+    if (running(near5_) && stepOf(near5_->board)) return;
+    cancel(near5_);
+    if (plan_.size() - at_ > 2 * AheadSteps) startNear5(at_ + AheadSteps);
+}
+
 std::optional<Service::TimePoint> Service::deadline() const {
     const std::lock_guard lock(m_);
-    if (!waiting_ || n_ != 4) return std::nullopt;
+    if (!waiting_ || (n_ != 4 && n_ != 5)) return std::nullopt;
     const auto t = now();
     for (const auto at : {pressed_ + options_.nearAt, pressed_ + options_.planAt})
         if (t < at) return at;

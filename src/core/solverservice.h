@@ -14,14 +14,22 @@
 //     to the UI thread, and at deadline() while waiting(). A step poll() returns is played as a
 //     key's move is; the setBoard of that move then keeps the solution, and the search for the
 //     shortest carries on from a few steps further along it.
+//   - On a 5 x 5 board the game's data file is opened and checked in the background (once), for
+//     gameBound5; notify tells when that is done.
 //   - giveUp() on Escape, a command or a shortcut: forgets a waiting H, which never hands a step
 //     out later. The search of the board in play goes on.
 // The notify callback runs on a search thread: it must only post to the UI thread.
 //
 // A search is for one board, its identity: its answer is taken if that board is the one in play
 // or one that the solution in use reaches a few steps on, and is dropped otherwise.
+//
+// On 5 x 5, H's steps come from the near search over the 5 x 5 tables (nearSearch5): the first
+// step from the best solution it has at nearAt, or at once if it proves one shortest before;
+// then it carries on in the background from a board a few steps on, and a shorter solution from
+// there takes over. Without the tables H plays the staged plan.
 #pragma once
 
+#include "core/nearsearch.h"
 #include "core/solver.h"
 
 #include <chrono>
@@ -64,6 +72,11 @@ public:
         // shortest search's priority; otherwise at nearAt. By default when two or more
         // processors are usable.
         std::optional<bool> nearThread;
+        // The 5 x 5 tables; the game's own (gameTables5) when empty.
+        std::function<Tables5()> tables5;
+        unsigned nearThreads = 0; // for the 5 x 5 near search; 0: usable processors, up to 4
+        // The 5 x 5 near search's bound on the boards it visits, some minutes of one processor.
+        uint64_t nearNodes = 2'000'000'000;
     };
 
     Service();
@@ -120,6 +133,11 @@ private:
     Known known() const;
     // H.
     std::optional<Step> take();
+    // H on 5 x 5.
+    void startNear5(size_t target, bool openOnly = false);
+    void offer5(Job& job, const std::vector<int16_t>& path);
+    std::optional<Step> poll5();
+    void followed5();
 
     // What the service was made with, and whom it tells.
     Options options_;
@@ -154,6 +172,11 @@ private:
     // The searches: the shortest one (of board_, or of a board ahead on the solution in use),
     // H's near one, and every job whose thread is not yet joined.
     std::shared_ptr<Job> shortest_, near_;
+    // H's 5 x 5 search, of the board in play or of one ahead on the solution in use, and whether
+    // one of the solution in use ended by itself (proven, or out of its bound).
+    std::shared_ptr<Job> near5_;
+    bool settled5_ = false;
+    bool opening5_ = false; // the game's 5 x 5 tables have been sent for (for the panels' bound)
     bool shortestFailed_ = false; // the search of board_ ended without an answer
     bool wanted_ = false;         // search() asked for board_'s figure
     std::vector<std::shared_ptr<Job>> jobs_;

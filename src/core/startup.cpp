@@ -108,4 +108,5 @@ void tlmain::Form_Load() {
     hlpdoc.print("");
     hlpdoc.print(tk::tr("Click Here To Close Help"));
     startZoom();
+    tlrz.setFocus(); // the keyboard starts on the board
 }

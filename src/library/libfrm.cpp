@@ -6,15 +6,20 @@
 #include "toolkit/pictures/picture_file.h"
 #include "toolkit/platform/screen.h"
 #include "toolkit/text.h"
+#include "toolkit/widgets/access.h"
 #include "toolkit/widgets/dialogs.h"
 #include "window/design.h"
+#include "window/spoken.h"
 #include "window/tlmain.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
 namespace {
 
+// The keyboard's selection, in the colour of the board's keyboard cursor.
+constexpr tk::Color SelectionColor = tk::rgb(0, 128, 255);
 constexpr tk::Color WellFill = tk::rgb(108, 108, 108);
 constexpr tk::Color WellEdge = tk::rgb(72, 72, 72);
 
@@ -60,6 +65,7 @@ libfrm::libfrm(tlmain& main)
     }
 
     libscroll.move(29, 246, 393, 21);
+    tk::access::setName(libscroll, spoken::Pages);
     libscroll.setMin(paging::FirstValue);
     libscroll.setMax(6);
     libscroll.setValue(6);
@@ -67,6 +73,8 @@ libfrm::libfrm(tlmain& main)
     libscroll.dragIcon = tk::Picture::asset("cursor_drag_carry.svg", 32, 32);
     libscroll.Change = [this] { libscroll_Change(); };
 
+    tk::access::setRole(cb_del, tk::access::Role::Graphic);
+    tk::access::setName(cb_del, spoken::Delete);
     cb_del.move(38, 295, 24, 24);
     cb_del.stretch = true;
     cb_del.setPicture(tk::Picture::asset("basket.svg", 24, 24));
@@ -136,6 +144,80 @@ void libfrm::libscroll_Change() {
             slot.tag = f;
         }
     }
+    nameSlots();
+    showSelection();
+}
+
+void libfrm::nameSlots() {
+    namespace ax = tk::access;
+    for (int k = 0; k < paging::SlotCount; ++k) {
+        tk::ImageCtl& slot = libimg(k);
+        // A screen reader lists the pictures by their files' names; an empty slot is no item.
+        ax::setRole(slot, slot.tag.empty() ? ax::Role::Ignored : ax::Role::ListItem);
+        ax::setGroup(slot, spoken::Pictures);
+        ax::setName(slot, std::filesystem::path(slot.tag).filename().string());
+    }
+}
+
+int libfrm::selectedSlot() const {
+    const int k = selected_ - (libscroll.value() - paging::FirstValue);
+    return selected_ >= 0 && k >= 0 && k < paging::SlotCount ? k : -1;
+}
+
+void libfrm::showSelection() {
+    const int k = selectedSlot();
+    for (int i = 0; i < paging::SlotCount; ++i) tk::access::setSelected(libimg(i), i == k);
+    if (selMark_) selMark_->setVisible(false);
+    selMark_.reset();
+    if (k < 0) return;
+    selMark_ = std::make_unique<tk::Shape>(*this, "libselect");
+    selMark_->move(float(slotPlaces[k].left - 3), float(slotPlaces[k].top - 3), 118, 90);
+    selMark_->filled = false;
+    selMark_->borderColor = SelectionColor;
+    selMark_->borderWidth = 2;
+    selMark_->setMouseTransparent(true);
+    selMark_->paintChanged();
+}
+
+bool libfrm::Form_KeyDown(int keyCode, int shift) {
+    const bool arrow = keyCode == tk::KeyLeft || keyCode == tk::KeyRight || keyCode == tk::KeyUp ||
+                       keyCode == tk::KeyDown;
+    if (shift != 0 || !(arrow || keyCode == tk::KeyReturn || keyCode == tk::KeyDelete))
+        return false;
+    const int n = libfiles.listCount();
+    const int k = selectedSlot();
+    if (!arrow) {
+        if (k < 0 || libimg(k).tag.empty()) return true;
+        if (keyCode == tk::KeyReturn) {
+            libimg_DblClick(int16_t(k));
+        } else {
+            DragImg = int16_t(k);
+            cb_del_DragDrop(cb_del, 0, 0);
+        }
+        return true;
+    }
+    if (n == 0) return true;
+    const int first = libscroll.value() - paging::FirstValue; // the entry of slot 0
+    int e = selected_;
+    if (k < 0) {
+        e = std::clamp(first, 0, n - 1); // the first arrow selects the view's first picture
+    } else {
+        const bool top = k % 2 == 0;
+        if (keyCode == tk::KeyRight && e + 2 < n) e += 2;
+        if (keyCode == tk::KeyLeft && e - 2 >= 0) e -= 2;
+        if (keyCode == tk::KeyDown && top && e + 1 < n) e += 1;
+        if (keyCode == tk::KeyUp && !top) e -= 1;
+    }
+    selected_ = e;
+    // A column at a time, as the scroll bar's arrows page, until the selection is in view.
+    while (selected_ < libscroll.value() - paging::FirstValue &&
+           libscroll.value() > libscroll.min())
+        libscroll.setValue(libscroll.value() - libscroll.smallChange);
+    while (selected_ >= libscroll.value() - paging::FirstValue + paging::SlotCount &&
+           libscroll.value() < libscroll.max())
+        libscroll.setValue(libscroll.value() + libscroll.smallChange);
+    showSelection();
+    return true;
 }
 
 void libfrm::libimg_MouseDown(int16_t Index, int, int, float, float) {
@@ -185,6 +267,9 @@ void libfrm::cb_cancel_Click() {
 
 void libfrm::refreshView() {
     libfiles.refresh();
+    // The view goes back to the first page, and the selection with it.
+    if (selected_ >= 0)
+        selected_ = std::min({selected_, paging::SlotCount - 1, libfiles.listCount() - 1});
     const int before = libscroll.value();
     SetScroll();
     if (libscroll.value() == before) libscroll_Change(); // the bar raised no change of its own

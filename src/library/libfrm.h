@@ -27,6 +27,9 @@ public:
     int16_t DragImg = 0;
 
     void Form_Load() override;
+    // The thumbnails by keyboard: the arrows move a selection, paging as the scroll bar does;
+    // Enter picks as a double click does, Delete deletes as a drop on the basket does.
+    bool Form_KeyDown(int keyCode, int shift) override;
 
     void SetScroll();
     void libscroll_Change();
@@ -39,6 +42,12 @@ public:
 
 private:
     void refreshView(); // after the folder changed: back to the first page
+    // The slot the keyboard's selection stands on, -1 for none; shown by an outline.
+    int selectedSlot() const;
+    void showSelection();
+    void nameSlots();
+    int selected_ = -1; // the list entry the selection stands on
+    std::unique_ptr<tk::Shape> selMark_;
     tlmain& main_;
     std::vector<std::unique_ptr<tk::Shape>> wells_; // decoration behind the slots
 };

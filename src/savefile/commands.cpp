@@ -88,7 +88,7 @@ std::optional<PlayFigures> savedProgress(const std::string& path,
     if (tk::readFile(path, bytes, records::MaxProgressBytes)) return std::nullopt;
     auto p = records::decodeProgress(bytes);
     if (!p || !records::belongsTo(*p, saveBytes)) return std::nullopt;
-    return PlayFigures{p->moves, p->elapsedMs, p->helped, p->fewestAtStart};
+    return PlayFigures{p->moves, p->elapsedMs, p->helped, p->fewestAtStart, p->kind};
 }
 
 } // namespace

@@ -1,15 +1,16 @@
 #include "savefile/records.h"
 
-#include "core/progress.h"
-
+#include <algorithm>
 #include <charconv>
 #include <string_view>
 
 namespace records {
 namespace {
 
-constexpr std::string_view TableMagic = "zolta records 1\n";
-constexpr std::string_view ProgressMagic = "zolta progress 1\n";
+constexpr std::string_view TableMagic = "zolta records 2\n";
+constexpr std::string_view FirstTableMagic = "zolta records 1\n";
+constexpr std::string_view ProgressMagic = "zolta progress 2\n";
+constexpr std::string_view FirstProgressMagic = "zolta progress 1\n";
 constexpr int SmallestGrid = 2, LargestGrid = 11;
 constexpr int64_t LargestFigure = int64_t(1) << 40;
 
@@ -107,27 +108,34 @@ Beaten offer(Table& table, Key key, int moves, int64_t seconds) {
 std::vector<uint8_t> encodeTable(const Table& table) {
     std::string text(TableMagic);
     for (const auto& [key, best] : table)
-        text += std::string(1, key.first) + " " + std::to_string(key.second) + " " +
-                std::to_string(best.moves) + " " + std::to_string(best.seconds) + "\n";
+        text += std::string(1, key.type) + " " + std::to_string(key.grid) + " " +
+                progress::kindWord(key.kind) + " " +
+                std::to_string(std::clamp(best.moves, 1, progress::MovesLimit)) + " " +
+                std::to_string(std::clamp<int64_t>(best.seconds, 0, progress::SecondsLimit)) + "\n";
     return sealed(std::move(text));
 }
 
 std::optional<Table> decodeTable(std::span<const uint8_t> bytes) {
-    const auto body = unsealed(bytes, TableMagic);
+    const bool first = !unsealed(bytes, TableMagic);
+    const auto body = unsealed(bytes, first ? FirstTableMagic : TableMagic);
     if (!body) return std::nullopt;
     const auto rows = lines(*body);
     if (!rows) return std::nullopt;
     Table table;
     for (std::string_view row : *rows) {
         Line l(row);
-        std::string_view type;
+        std::string_view type, kindWord = "walk";
         int64_t grid, moves, seconds;
         if (!l.word(type) || (type != "S" && type != "D") ||
-            !l.number(grid, SmallestGrid, LargestGrid) ||
-            !l.number(moves, 1, progress::MovesLimit) ||
+            !l.number(grid, SmallestGrid, LargestGrid) || (!first && !l.word(kindWord)))
+            return std::nullopt;
+        const auto kind = progress::kindOfWord(kindWord);
+        if (!kind || (type == "D" && *kind != progress::ScrambleKind::Walk)) return std::nullopt;
+        // Past the limits is past anything the game counts: damage.
+        if (!l.number(moves, 1, progress::MovesLimit) ||
             !l.number(seconds, 0, progress::SecondsLimit) || !l.done())
             return std::nullopt;
-        const Key key{type[0], int(grid)};
+        const Key key{type[0], int(grid), *kind};
         if (table.count(key)) return std::nullopt;
         table[key] = {int(moves), seconds};
     }
@@ -138,22 +146,27 @@ std::vector<uint8_t> encodeProgress(const SavedProgress& p) {
     std::string text(ProgressMagic);
     text += hex16(p.saveHash) + " " + std::to_string(p.saveLength) + " " + std::to_string(p.moves) +
             " " + std::to_string(p.elapsedMs) + " " + (p.helped ? "1" : "0") + " " +
-            (p.fewestAtStart ? std::to_string(*p.fewestAtStart) : std::string("-1")) + "\n";
+            (p.fewestAtStart ? std::to_string(*p.fewestAtStart) : std::string("-1")) + " " +
+            progress::kindWord(p.kind) + "\n";
     return sealed(std::move(text));
 }
 
 std::optional<SavedProgress> decodeProgress(std::span<const uint8_t> bytes) {
-    const auto body = unsealed(bytes, ProgressMagic);
+    const bool first = !unsealed(bytes, ProgressMagic);
+    const auto body = unsealed(bytes, first ? FirstProgressMagic : ProgressMagic);
     if (!body) return std::nullopt;
     const auto rows = lines(*body);
     if (!rows || rows->size() != 1) return std::nullopt;
     Line l(rows->front());
-    std::string_view hash;
+    std::string_view hash, kindWord = "walk";
     int64_t length, moves, ms, helped, fewest;
     if (!l.word(hash) || hash.size() != 16 || !l.number(length, 0, LargestFigure) ||
         !l.number(moves, 0, progress::MovesLimit) || !l.number(ms, 0, progress::MsLimit) ||
-        !l.number(helped, 0, 1) || !l.number(fewest, -1, progress::MovesLimit) || !l.done())
+        !l.number(helped, 0, 1) || !l.number(fewest, -1, progress::MovesLimit) ||
+        (!first && !l.word(kindWord)) || !l.done())
         return std::nullopt;
+    const auto kind = progress::kindOfWord(kindWord);
+    if (!kind) return std::nullopt;
     SavedProgress p;
     uint64_t h = 0;
     for (char c : hash) {
@@ -167,6 +180,7 @@ std::optional<SavedProgress> decodeProgress(std::span<const uint8_t> bytes) {
     p.elapsedMs = ms;
     p.helped = helped == 1;
     if (fewest >= 0) p.fewestAtStart = int(fewest);
+    p.kind = *kind;
     return p;
 }
 

@@ -3,6 +3,8 @@
 // to the save's exact bytes. No file access here.
 #pragma once
 
+#include "core/progress.h"
+
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -21,8 +23,13 @@ struct Best {
     int64_t seconds = 0;
     friend bool operator==(const Best&, const Best&) = default;
 };
-// By game type ('S', 'D') and grid size.
-using Key = std::pair<char, int>;
+// By game type ('S', 'D'), grid size and, for the sliding type, how it was scrambled.
+struct Key {
+    char type = 'S';
+    int grid = 2;
+    progress::ScrambleKind kind = progress::ScrambleKind::Walk;
+    friend auto operator<=>(const Key&, const Key&) = default;
+};
 using Table = std::map<Key, Best>;
 
 // What a solve did to the table: the best moves and the best time are kept apart.
@@ -31,8 +38,11 @@ struct Beaten {
 };
 Beaten offer(Table& table, Key key, int moves, int64_t seconds);
 
+// Written in the second version, which names each record's scramble kind; the first version's
+// records, from before the full shuffle, read as the walk's.
 std::vector<uint8_t> encodeTable(const Table& table);
-// Nothing for bytes the game did not write whole: damaged, cut short or of another kind.
+// Nothing for bytes the game did not write whole: damaged, cut short or of another kind, or a
+// figure past what the panels show.
 std::optional<Table> decodeTable(std::span<const uint8_t> bytes);
 
 // The saved puzzle's own figures.
@@ -43,6 +53,7 @@ struct SavedProgress {
     int64_t elapsedMs = 0;
     bool helped = false;
     std::optional<int> fewestAtStart;
+    progress::ScrambleKind kind = progress::ScrambleKind::Walk;
     friend bool operator==(const SavedProgress&, const SavedProgress&) = default;
 };
 std::vector<uint8_t> encodeProgress(const SavedProgress& p);

@@ -24,11 +24,15 @@ struct MouseArgs {
 // Key codes of a key event: the classic virtual key numbers. Letters and digits are their
 // capital character codes ('A' = 65). The shift state is as for the mouse: 1 shift, 2 ctrl, 4 alt.
 enum KeyCode : int {
+    KeyTab = 9,     // Shift+Tab too
+    KeyReturn = 13, // either Enter key
     KeyEscape = 27,
+    KeySpace = 32,
     KeyLeft = 37,
     KeyUp = 38,
     KeyRight = 39,
     KeyDown = 40,
+    KeyDelete = 46,
     KeyF1 = 112,
     KeyNumpad0 = 96,
     KeyAdd = 107,      // keypad +

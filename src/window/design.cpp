@@ -1,8 +1,14 @@
 #include "window/design.h"
 
+#include "commands/dragkeys.h"
 #include "toolkit/numeric.h"
 #include "toolkit/text.h"
+#include "toolkit/widgets/access.h"
+#include "window/reader.h"
+#include "window/spoken.h"
 #include "window/tlmain.h"
+
+#include <utility>
 
 namespace design {
 namespace {
@@ -27,7 +33,16 @@ void applyMain(tlmain& f) {
 
     f.tlrz.setBackColor(BoardPink);
     f.tlrz.move(146, 109, 520, 390);
+    // The board takes the keyboard after the command bar, and with every press on it; a press
+    // on the board or the tray hides the keyboard's cursor.
+    f.tlrz.setTabStop(13);
+    f.tlrz.GotFocus = [&f](bool byTab) {
+        if (byTab) dragkeys::tabbedIn(f);
+    };
+    f.tlrz.LostFocus = [&f] { dragkeys::focusLeft(f); };
     f.tlrz.MouseDown = [&f](const tk::MouseArgs& a) {
+        dragkeys::mousePressed(f);
+        f.tlrz.setFocus();
         f.tlrz_MouseDown(a.button, a.shift, a.x, a.y);
     };
 
@@ -42,7 +57,11 @@ void applyMain(tlmain& f) {
     tk::PictureBox& slot0 = f.tlpcs.add(0);
     hideBox(slot0, BoardPink);
     f.tlpcs.onWire([&f](tk::PictureBox& slot, int index) {
+        tk::access::setRole(slot, tk::access::Role::ListItem);
+        tk::access::setGroup(slot, spoken::Tray);
+        tk::access::setName(slot, ScreenReader::slotText(index));
         slot.MouseDown = [&f, index](const tk::MouseArgs& a) {
+            dragkeys::mousePressed(f);
             f.tlpcs_MouseDown(int16_t(index), a.button, a.shift, a.x, a.y);
         };
     });
@@ -120,6 +139,15 @@ void applyMain(tlmain& f) {
     f.cb_helpdoc.Click = [&f] { f.cb_helpdoc_Click(); };
     f.cb_min.Click = [&f] { f.cb_min_Click(); };
     f.cb_exit.Click = [&f] { f.cb_exit_Click(); };
+    // A command clicked while the keyboard carries a piece: the piece goes back first, as the
+    // mouse's own carry always ends before a click.
+    for (tk::CommandButton* b :
+         {&f.cb_new, &f.cb_lib, &f.cb_load, &f.cb_save, &f.cb_type, &f.cb_grid, &f.cb_resize,
+          &f.cb_scramble, &f.cb_full, &f.cb_help, &f.cb_helpdoc, &f.cb_min, &f.cb_exit})
+        b->Click = [&f, command = std::move(b->Click)] {
+            dragkeys::commandGiven(f);
+            command();
+        };
 
     f.imglogo.move(1, 0, 132, 24);
     f.imglogo.stretch = true;

@@ -1,15 +1,19 @@
 #include "window/progress.h"
 
 #include "commands/solving.h"
+#include "core/nearsearch.h"
 #include "core/solver.h"
 #include "core/tilemod.h"
 #include "toolkit/platform/files.h"
 #include "toolkit/platform/system.h"
 #include "toolkit/text.h"
+#include "toolkit/widgets/access.h"
 #include "toolkit/widgets/controls.h"
 #include "window/speech.h"
+#include "window/spoken.h"
 #include "window/tlmain.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -27,6 +31,11 @@ const tk::Font Figure{"MS Sans Serif", 12.0f, true};
 const char* const Pending = "\u2026";
 // The size whose fewest moves come from the solver service; smaller ones are found at once.
 constexpr int ServiceGrid = 4;
+// The record's three lines, the helped and searching marks, and five of a result; then the
+// unsolvable board's mark, and a result's sixth line (a full shuffle's record).
+constexpr int RightLines = 10;
+constexpr int UnsolvableLine = 10, SixthResultLine = 11;
+constexpr int RecordBottom = PanelTop + 2 * 17 + 20;
 
 std::vector<int16_t> homesOfBoard() {
     const auto& t = tilemod;
@@ -54,7 +63,7 @@ struct PuzzleProgress::Panels {
             left.push_back(make(f, "lblprogress_l", i, LeftX, LeftW,
                                 PanelTop + (i / 2) * 48 + (i % 2) * 16, i % 2 ? Figure : Heading));
         // The record, a line for the helped mark, the searching mark, then a result's lines.
-        for (int i = 0; i < 10; ++i) {
+        for (int i = 0; i < RightLines; ++i) {
             const bool figure = i == 1 || i == 2 || i == 5;
             const int y = PanelTop + (i < 3 ? i * 17 : 64 + (i - 3) * 20);
             right.push_back(
@@ -65,6 +74,19 @@ struct PuzzleProgress::Panels {
         right.push_back(make(f, "lblprogress_r", 10, RightX, RightW, PanelTop + 84, Heading));
         right.back()->move(float(RightX), float(PanelTop + 84), float(RightW), 40);
         right.back()->wrap = true;
+        // A screen reader reads a caption and its figure as one label, named by the caption's
+        // line; the result is one status line, spoken when it changes.
+        namespace ax = tk::access;
+        for (size_t i = 1; i < left.size(); i += 2) ax::setRole(*left[i], ax::Role::Ignored);
+        for (int i = 0; i < 8; i += 2) ax::setRole(*left[size_t(i)], ax::Role::Label);
+        ax::setRole(*right[0], ax::Role::Label);
+        for (size_t i : {1, 2, 6, 7, 8, 9}) ax::setRole(*right[i], ax::Role::Ignored);
+        ax::setRole(*right[5], ax::Role::StatusBar);
+        // Read as it stands, when a loaded board cannot be solved.
+        ax::setRole(*right[10], ax::Role::Label);
+        right.push_back(make(f, "lblprogress_r", SixthResultLine, RightX, RightW,
+                             PanelTop + 64 + (RightLines - 3) * 20, Heading));
+        ax::setRole(*right.back(), ax::Role::Ignored); // read with the result's status line
     }
 
     static std::unique_ptr<tk::Label> make(tlmain& f, const std::string& name, int i, int x, int w,
@@ -155,7 +177,7 @@ records::Table& PuzzleProgress::table() {
 std::optional<records::Best> PuzzleProgress::best() {
     const auto& t = tilemod;
     const auto& tab = table();
-    const auto it = tab.find({t.GameType, t.GridSize});
+    const auto it = tab.find({t.GameType, t.GridSize, playModel().kind()});
     if (it == tab.end()) return std::nullopt;
     return it->second;
 }
@@ -165,7 +187,7 @@ void PuzzleProgress::solved(const progress::Result& solve) {
     progress::Result r = solve;
     if (!r.helped && !r.lost && r.moves > 0) {
         const records::Beaten b =
-            records::offer(table(), {t.GameType, t.GridSize}, r.moves, r.seconds);
+            records::offer(table(), {t.GameType, t.GridSize, r.kind}, r.moves, r.seconds);
         r.newMovesRecord = b.moves;
         r.newTimeRecord = b.seconds;
         // A record that cannot be written is still shown; the file keeps the last good table.
@@ -174,6 +196,11 @@ void PuzzleProgress::solved(const progress::Result& solve) {
     result_.clear();
     for (const Words& w : progress::resultWords(r)) result_.push_back(sayHere(w));
     refresh();
+}
+
+bool PuzzleProgress::onRecord(float x, float y) const {
+    return panels_ && shown_ && (begun_ || !result_.empty()) && x >= RightX &&
+           x < RightX + RightW && y >= PanelTop && y < RecordBottom;
 }
 
 void PuzzleProgress::setAway(bool away) {
@@ -247,7 +274,14 @@ ProgressFigures PuzzleProgress::figures() {
             bound_.reset();
             if (solvable) bound_ = solver::lowerBound(boundBoard_, t.GridSize);
             boundSinceMoves_ = true;
+            boundTables_ = false;
         }
+        // On 5 x 5 the tables say more once the service has opened them (never waited for here).
+        if (bound_ && t.GridSize == 5 && !boundTables_)
+            if (const auto tables = solver::gameBound5(boundBoard_)) {
+                bound_ = std::max(*bound_, *tables);
+                boundTables_ = true;
+            }
         fig.unsolvable = !bound_;
         if (bound_ && (t.GridSize != ServiceGrid || !solving::service().searching()))
             fig.fewestAtLeast = bound_;
@@ -268,6 +302,7 @@ PuzzleProgress::forSave(std::span<const uint8_t> saveBytes) const {
     p.elapsedMs = fig.elapsedMs;
     p.helped = fig.helped;
     p.fewestAtStart = fig.fewestAtStart;
+    p.kind = fig.kind;
     return p;
 }
 
@@ -284,6 +319,38 @@ void PuzzleProgress::tick() {
     });
 }
 
+void PuzzleProgress::speak(const ProgressFigures& fig, const std::vector<std::string>& left,
+                           const std::vector<std::string>& right) {
+    namespace ax = tk::access;
+    const auto& t = tilemod;
+    auto& l = panels_->left;
+    auto& r = panels_->right;
+    auto name = [&](const char* format, const std::string& figure) {
+        return figure.empty() ? std::string() : spoken::fill(format, {figure});
+    };
+    ax::setName(*l[0], name(spoken::Moves, left[1]));
+    // The clock's every second is there to read, not announced.
+    ax::setName(*l[2], name(spoken::Time, left[3]), false);
+    ax::setName(*l[4], name(spoken::PiecesHome, left[5]));
+    ax::setName(*l[6],
+                name(t.GameType == 'D' ? spoken::FewestDrops : spoken::FewestMoves, left[7]));
+    const std::string n = std::to_string(t.GridSize);
+    std::string best;
+    if (fig.shown)
+        best = fig.best ? spoken::fill(spoken::Best, {n, progress::movesText(fig.best->moves),
+                                                      progress::timeText(fig.best->seconds)})
+                        : spoken::fill(spoken::BestNone, {n});
+    ax::setName(*r[0], best);
+    std::string result;
+    for (size_t i = 5; i < right.size(); ++i) {
+        if (right[i].empty()) continue;
+        result = result.empty() ? right[i]
+                 : i == 6       ? spoken::fill(spoken::ResultThen, {result, right[i]})
+                                : spoken::fill(spoken::ResultMore, {result, right[i]});
+    }
+    ax::setName(*r[5], result);
+}
+
 void PuzzleProgress::refresh() {
     const ProgressFigures fig = figures();
     // Nothing to show, nothing drawn: the first frame loads no font for the panels.
@@ -293,7 +360,7 @@ void PuzzleProgress::refresh() {
         panels_->setShown(shown_);
     }
     const auto& t = tilemod;
-    std::vector<std::string> left(8), right(11);
+    std::vector<std::string> left(8), right(SixthResultLine + 1);
     if (fig.shown) {
         left[0] = tk::tr("Moves");
         left[1] = progress::movesText(fig.moves);
@@ -330,14 +397,17 @@ void PuzzleProgress::refresh() {
         if (fig.searching) right[4] = tk::tr("Searching…");
         // TRANSLATORS: a sliding board whose pieces no moves can bring home (only an edited save
         // holds one); shown on two lines of the right-hand margin.
-        if (fig.unsolvable) right[10] = tk::tr("This board cannot be solved");
-        for (size_t i = 0; i < fig.result.size() && i + 5 < right.size(); ++i)
+        if (fig.unsolvable) right[UnsolvableLine] = tk::tr("This board cannot be solved");
+        for (size_t i = 0; i < fig.result.size() && i + 5 < size_t(RightLines); ++i)
             right[i + 5] = fig.result[i];
+        if (fig.result.size() > size_t(RightLines - 5))
+            right[SixthResultLine] = fig.result[size_t(RightLines - 5)];
     }
     auto set = [](tk::Label& l, const std::string& text) {
         if (l.caption != text) l.setCaption(text);
     };
     for (size_t i = 0; i < left.size(); ++i) set(*panels_->left[i], left[i]);
     for (size_t i = 0; i < right.size(); ++i) set(*panels_->right[i], right[i]);
+    speak(fig, left, right);
     tick();
 }

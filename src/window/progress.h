@@ -65,8 +65,10 @@ public:
     ProgressFigures figures();
     // The puzzle's own figures, tied to the bytes it was saved as; none where they are lost.
     std::optional<records::SavedProgress> forSave(std::span<const uint8_t> saveBytes) const;
-    // The best results for the present game type and grid size.
+    // The best results for the present game type, grid size and kind of scramble.
     std::optional<records::Best> best();
+    // Whether (x, y) of the form lies on the record the right-hand margin shows.
+    bool onRecord(float x, float y) const;
 
     // Beside the saved puzzle, so they follow it wherever it lives.
     std::string recordsPath() const;
@@ -81,6 +83,9 @@ private:
     std::optional<int> fewestNow(bool& searching);
     records::Table& table();
     void tick();
+    // What a screen reader reads of the panels as they are drawn now.
+    void speak(const ProgressFigures& fig, const std::vector<std::string>& left,
+               const std::vector<std::string>& right);
     tlmain& f_;
     bool begun_ = false;
     std::vector<std::string> result_;
@@ -94,6 +99,7 @@ private:
     // cannot be solved.
     std::vector<int16_t> boundBoard_;
     std::optional<int> bound_;
+    bool boundTables_ = false; // bound_ has had the 5 x 5 tables' say
     // Only moves were made since it was worked out: no slide makes a board solvable or not.
     bool boundSinceMoves_ = false;
     bool dealt_ = false;             // the puzzle in play began with a scramble (not a load)

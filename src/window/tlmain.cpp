@@ -1,11 +1,14 @@
 #include "window/tlmain.h"
 
+#include "commands/dragkeys.h"
 #include "commands/solving.h"
 #include "core/playmodel.h"
 #include "core/tilemod.h"
+#include "savefile/solvelog.h"
 #include "toolkit/numeric.h"
 #include "window/design.h"
 #include "window/progress.h"
+#include "window/reader.h"
 #include "window/tlmin.h"
 
 #include <cassert>
@@ -42,12 +45,18 @@ tlmain::tlmain()
     playModel().addListener(this, PlayModel::Order::Painter);
     solverHook_ = solving::listen();
     progress = std::make_unique<PuzzleProgress>(*this);
+    historyHook_ = listenForSolves();
+    reader = std::make_unique<ScreenReader>(*this);
+    cursorHook = dragkeys::listen(*this);
     stepHook_ = listenForSteps();
 }
 
 tlmain::~tlmain() {
     stepHook_.reset();
     minForm.reset();
+    historyHook_.reset();
+    cursorHook.reset();
+    reader.reset();
     progress.reset();
     solverHook_.reset();
     playModel().removeListener(this);

@@ -16,6 +16,7 @@
 
 class tlmin;
 class PuzzleProgress;
+class ScreenReader;
 namespace rules {
 struct Change;
 struct Place;
@@ -54,6 +55,7 @@ public:
     void Form_Load() override;
     void Form_Resize() override;
     void Form_Activate() override;
+    void Form_MouseDown(int button, int shift, float x, float y) override;
     void Form_MouseMove(int button, int shift, float x, float y) override;
     void Form_MouseUp(int button, int shift, float x, float y) override;
     void Form_CloseBox() override;
@@ -83,6 +85,8 @@ public:
     void FrmRzMove();
     void LoadPic(const std::string& mode);
     void Scramble();
+    // The same, by the given kind of shuffle (the sliding game's full shuffle, or the walk).
+    void Scramble(progress::ScrambleKind kind);
     void DrawLines();
     void FrAnimate();
     void HelpOn(int16_t pos, int16_t src);
@@ -136,9 +140,15 @@ public:
     // Keyboard play, undo and redo, and the solve step (commands/keys.cpp): each acts as the
     // player's own move would, and only when the game is idle.
     void keyArrow(int keyCode);
+    // The key that presses a command button, as the player types it ("Ctrl+O"); "" for none.
+    std::string keyOf(const tk::CommandButton& b);
     void undoMove();
     void redoMove();
     void solveStep();
+    // Ctrl+Shift+N: a scramble as the Scramble button's, by a full shuffle in the sliding game.
+    void fullShuffleKey();
+    // Ctrl+I and a click on the record: the statistics of every solve (commands/statfrm.cpp).
+    void showStatistics();
     // Fills tldrag as a pick-up at `from` would, for a drop that is replayed without one.
     void carryFrom(rules::Place from);
 
@@ -151,6 +161,13 @@ public:
     bool idle() const;
     // H's one deadline timer while its step waits (commands/keys.cpp).
     tk::Timer stepDeadline;
+    // The drag puzzle's keyboard cursor, an outline made in the box it stands on
+    // (commands/dragkeys.cpp).
+    std::unique_ptr<tk::Shape> kbcursor;
+    // What a screen reader is told of the window (window/reader.h), and the keyboard's cursor
+    // told of a new puzzle (commands/dragkeys.h): play model listeners for the window's life.
+    std::unique_ptr<ScreenReader> reader;
+    std::shared_ptr<void> cursorHook;
 
     // The game's own zoom (window/zoom.cpp): startZoom draws the game at the remembered zoom,
     // or the screen's own ratio, as the window is first laid out; zoomKey steps in (+1), out
@@ -164,7 +181,7 @@ public:
 private:
     // What listens to the solver service for the window's lifetime: the solver's place among the
     // play model's listeners, and the solve step waiting for its search.
-    std::shared_ptr<void> solverHook_, stepHook_;
+    std::shared_ptr<void> solverHook_, stepHook_, historyHook_;
     // Made in commands/keys.cpp: plays a waiting solve step when the service hands it out.
     static std::shared_ptr<void> listenForSteps();
     // The command bar, the board and (drag type) the grid size's tray slots, shown or hidden
@@ -179,6 +196,10 @@ private:
     std::pair<float, float> trayBoard(float w, float h);
     float pictureW_ = 520, pictureH_ = 390; // the picture's fit
     float fitW_ = 520, fitH_ = 390;         // the board as last fitted to it
+    bool recordPressed_ = false;            // a press on the record, to be a click
+    // A press of the form's own: on the record it may become the click that opens the
+    // statistics (core/dragplay.cpp).
+    void recordPress(int button, float x, float y);
 };
 
 // The one main window, once created.

@@ -1,6 +1,8 @@
 #include "commands/findhelp.h"
 #include "commands/solving.h"
 #include "core/play_fixture.h"
+#include "core/playmodel.h"
+#include "core/solver.h"
 #include "toolkit/widgets/native.h"
 
 #include <gtest/gtest.h>
@@ -207,6 +209,37 @@ TEST_F(Keys, NoKeyActsWhileTheGameIsBusy) {
     EXPECT_FALSE(f().hlpdoc.visible());
     tk::drive::release(f(), dropX(0), dropY(0));
     EXPECT_EQ(boardHomes(), (std::vector<int16_t>{1, 0, 2, 3, 4, 5, 6, 8, 7}));
+}
+
+TEST_F(Keys, CtrlShiftNShufflesASlidingPuzzleInFullAndScramblesADragOneAsEver) {
+    using progress::ScrambleKind;
+    startPuzzle('S', 4);
+    bool blankMoved = false;
+    for (int i = 0; i < 20; ++i) {
+        key("Ctrl+Shift+N");
+        EXPECT_TRUE(tilemod.PuzzleOn);
+        EXPECT_EQ(playModel().kind(), ScrambleKind::Full);
+        EXPECT_TRUE(solver::solvable(boardHomes(), 4));
+        EXPECT_LT(tilemod.RightCount, 16);
+        blankMoved = blankMoved || tilemod.BlankPos != 15;
+    }
+    EXPECT_TRUE(blankMoved) << "the blank lies anywhere";
+    key("Ctrl+N");
+    EXPECT_EQ(playModel().kind(), ScrambleKind::Walk) << "the Scramble button's walk";
+
+    // In find mode, as the Scramble button, nothing.
+    key("Ctrl+Shift+N");
+    key("F");
+    ASSERT_TRUE(tilemod.FindMode);
+    const auto before = boardHomes();
+    key("Ctrl+Shift+N");
+    EXPECT_EQ(boardHomes(), before);
+    EXPECT_EQ(playModel().kind(), ScrambleKind::Full);
+
+    startPuzzle('D', 3);
+    key("Ctrl+Shift+N");
+    EXPECT_TRUE(tilemod.PuzzleOn);
+    EXPECT_EQ(playModel().kind(), ScrambleKind::Walk) << "a drag deal is of one kind";
 }
 
 } // namespace

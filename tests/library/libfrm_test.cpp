@@ -367,3 +367,53 @@ TEST_F(Library, AnyFileNameIsTheFileItNames) {
 }
 
 } // namespace
+
+namespace {
+
+// The thumbnails by keyboard: the arrows walk the columns and page as the scroll bar does, Enter
+// picks as a double click, Delete asks as a drop on the basket.
+TEST_F(Library, TheKeyboardSelectsPicksAndDeletes) {
+    addPictures(9);
+    browse([&](libfrm& d) {
+        struct Step {
+            const char* key;
+            int value;    // the scroll bar after it
+            int selected; // the slot selected
+        };
+        const Step steps[] = {
+            {"Right", 2, 0}, // the first arrow selects the view's first picture
+            {"Down", 2, 1},  {"Down", 2, 1},  {"Up", 2, 0},    {"Left", 2, 0},
+            {"Right", 2, 2}, {"Right", 2, 4}, {"Right", 4, 4}, // a column on: entry 6
+            {"Right", 6, 4},                                   // entry 8, the last
+            {"Down", 6, 4},                                    // no entry 9
+            {"Right", 6, 4}, {"Left", 6, 2},
+        };
+        for (const Step& s : steps) {
+            SCOPED_TRACE(s.key);
+            ASSERT_TRUE(tk::drive::key(s.key));
+            EXPECT_EQ(d.libscroll.value(), s.value);
+            // The outline stands around the selected slot.
+            const tk::Control* mark = d.findControl("libselect");
+            ASSERT_NE(mark, nullptr);
+            const tk::ImageCtl& slot = d.libimg(s.selected);
+            EXPECT_EQ(mark->x() + 3, slot.x());
+            EXPECT_EQ(mark->y() + 3, slot.y());
+        }
+        // Delete, answered No, then Yes: entry 6 (slot 2 at value 6) goes.
+        dialogs().answers.push_back(tk::IdNo);
+        ASSERT_TRUE(tk::drive::key("Delete"));
+        EXPECT_TRUE(fs::exists(lib() / nameOf(6)));
+        dialogs().answers.push_back(tk::IdYes);
+        ASSERT_TRUE(tk::drive::key("Delete"));
+        EXPECT_FALSE(fs::exists(lib() / nameOf(6)));
+        ASSERT_EQ(dialogs().shown.size(), 2u);
+        EXPECT_EQ(dialogs().shown[1].text, "Delete '" + path(nameOf(6)) + "'");
+        EXPECT_EQ(d.libscroll.value(), 2) << "back on the first page";
+        // Enter picks the selection, now on the first page's last slot.
+        ASSERT_TRUE(tk::drive::key("Return"));
+        EXPECT_FALSE(d.isShown());
+    });
+    EXPECT_EQ(tilemod.PicPath, path(nameOf(5)));
+}
+
+} // namespace

@@ -78,7 +78,7 @@ TEST(Records, TableBytesReadBackAndDamageIsRefused) {
         good.substr(0, good.size() - 1),
         good.substr(1),
         good + "x",
-        "zolta records 2" + good.substr(15),
+        "zolta records 3" + good.substr(15),
     };
     for (size_t i = 0; i < good.size(); i += 7) { // every seventh byte changed
         std::string d = good;
@@ -149,6 +149,61 @@ TEST(SavedProgress, TheTallySaturatesAtTheLimits) {
     const auto again = records::decodeProgress(records::encodeProgress(
         {p->saveHash, p->saveLength, t.moves(), t.elapsedMs(int64_t(1) << 50), false, {}}));
     EXPECT_TRUE(again) << "what the tally holds is always written back readable";
+}
+
+} // namespace
+
+namespace {
+
+std::string sealedText(const std::string& s) {
+    const auto* p = reinterpret_cast<const uint8_t*>(s.data());
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx",
+                  static_cast<unsigned long long>(records::hashBytes({p, s.size()})));
+    return s + "end " + hex + "\n";
+}
+
+using progress::ScrambleKind;
+
+TEST(Records, TheScrambleKindsKeepRecordsApartAndOldFilesAreTheWalks) {
+    Table t;
+    EXPECT_TRUE(records::offer(t, {'S', 4, ScrambleKind::Walk}, 40, 30).moves);
+    EXPECT_TRUE(records::offer(t, {'S', 4, ScrambleKind::Full}, 60, 90).moves)
+        << "a full shuffle's first solve is its own record, however slower";
+    ASSERT_EQ(t.size(), 2u);
+    const std::string text = textOf(records::encodeTable(t));
+    EXPECT_EQ(text.substr(0, text.find("end ")),
+              "zolta records 2\nS 4 walk 40 30\nS 4 full 60 90\n");
+    EXPECT_EQ(records::decodeTable(bytesOf(text)), t);
+
+    // Written before the full shuffle: every record is the walk's.
+    const auto old =
+        records::decodeTable(bytesOf(sealedText("zolta records 1\nS 4 40 30\nD 3 9 8\n")));
+    ASSERT_TRUE(old);
+    EXPECT_EQ(*old, (Table{{{'S', 4, ScrambleKind::Walk}, {40, 30}},
+                           {{'D', 3, ScrambleKind::Walk}, {9, 8}}}));
+
+    for (const char* body :
+         {"S 4 40 30\n", "S 4 shuffle 40 30\n", "D 4 full 40 30\n", "S 4 walk 1000000 30\n",
+          "S 4 walk 40 360000\n", "S 4 walk 40 30\nS 4 walk 41 30\n"})
+        EXPECT_FALSE(
+            records::decodeTable(bytesOf(sealedText(std::string("zolta records 2\n") + body))))
+            << body;
+    EXPECT_TRUE(
+        records::decodeTable(bytesOf(sealedText("zolta records 2\nS 4 walk 999999 359999\n"))))
+        << "the limits themselves are figures the game counts to";
+}
+
+TEST(SavedProgress, TheScrambleKindComesBackAndOldFilesAreTheWalks) {
+    records::SavedProgress p{1, 2, 3, 4, false, 5, ScrambleKind::Full};
+    EXPECT_EQ(records::decodeProgress(records::encodeProgress(p)), p);
+    const auto old = records::decodeProgress(
+        bytesOf(sealedText("zolta progress 1\n0000000000000001 2 3 4 0 5\n")));
+    ASSERT_TRUE(old);
+    EXPECT_EQ(old->kind, ScrambleKind::Walk);
+    EXPECT_EQ(old->moves, 3);
+    EXPECT_FALSE(records::decodeProgress(
+        bytesOf(sealedText("zolta progress 2\n0000000000000001 2 3 4 0 5 spiral\n"))));
 }
 
 } // namespace

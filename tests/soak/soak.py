@@ -609,8 +609,24 @@ class Soak:
             target = self.any_point()
         self.press_sequence(v, start, target)
 
+    def keyboard_play(self, v):
+        """The drag puzzle by keyboard: an arrow first (the board takes the keyboard), then
+        arrows, pick-ups and drops; a last Escape puts back whatever is still carried, and a
+        click on the board's last pixel, in no cell, hides the cursor's outline again, which
+        covers what the board holds."""
+        arrows = ["Left", "Right", "Up", "Down"]
+        keys = [self.rng.choice(arrows)]
+        for _ in range(self.rng.randint(0, 6)):
+            keys.append(self.rng.choice(arrows * 2 + ["Space", "Return", "Escape"]))
+        left, top, w, h = v.board
+        corner = "%d %d" % (left + w - 1, top + h - 1)
+        return self.act(["key " + k for k in keys + ["Escape"]] +
+                        ["press tlmain " + corner, "release " + corner], "keys")
+
     def main_action(self, v):
         rng = self.rng
+        if v.on and v.type == "D" and v.tlrz and v.fr_cmd and rng.random() < 0.1:
+            return self.keyboard_play(v)
         r = rng.random()
         if r < 0.40 and v.tlrz and v.fr_cmd:
             return self.play_move(v)

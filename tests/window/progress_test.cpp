@@ -1,6 +1,7 @@
 // The progress panels on the real main window: what counts as a move, the clock, the fewest
 // moves left, the result and record at a solve, the records file and a save's own figures.
 #include "commands/solving.h"
+#include "core/nearsearch.h"
 #include "core/play_fixture.h"
 #include "core/solver.h"
 #include "library/libfrm.h"
@@ -414,13 +415,26 @@ TEST_F(Progress, FourByFourComesFromTheServiceAndLargerShowABound) {
     for (int w = 0; w < 100 && caption("lblprogress_l(7)") != "57"; ++w) tk::drive::wait(5);
     EXPECT_EQ(caption("lblprogress_l(7)"), "57");
 
-    // From 5 x 5 up no exact figure is had: a proven bound, worded as one.
+    // From 5 x 5 up no exact figure is had: a proven bound, worded as one; on 5 x 5 the larger of
+    // that and the 5 x 5 tables' once the data file has been read, which the panels never wait for.
     for (const int16_t n : {5, 11}) {
         startPuzzle('S', n);
         EXPECT_FALSE(figures().fewest);
+        int expected = solver::lowerBound(boardHomes(), n);
+        if (n == 5) {
+            std::optional<int> tables;
+            for (int w = 0; w < 400 && !(tables = solver::gameBound5(boardHomes())); ++w)
+                tk::drive::wait(5);
+            ASSERT_TRUE(tables);
+            expected = std::max(expected, *tables);
+            // The panels hear of it from the service.
+            const std::string atLeast = "at least " + progress::movesText(expected);
+            for (int w = 0; w < 100 && caption("lblprogress_l(7)") != atLeast; ++w)
+                tk::drive::wait(5);
+        }
         const auto bound = figures().fewestAtLeast;
         ASSERT_TRUE(bound) << n;
-        EXPECT_EQ(*bound, solver::lowerBound(boardHomes(), n));
+        EXPECT_EQ(*bound, expected);
         EXPECT_EQ(caption("lblprogress_l(6)"), "Fewest moves left");
         EXPECT_EQ(caption("lblprogress_l(7)"), "at least " + progress::movesText(*bound));
         // And again after a move, of the board it left.

@@ -154,26 +154,30 @@ TEST_P(Translated, ThePanelsHoldTheirWidestTexts) {
         best.push_back(tk::fill(tk::trn("%1 moves", "%1 moves", n), {progress::movesText(int(n))}));
     expectFits("lblprogress_r(1)", best);
     expectFits("lblprogress_r(2)", {progress::timeText(progress::SecondsCap + 1)});
-    expectFits("lblprogress_r(3)", {tk::tr("Helped: no record")});
+    expectFits("lblprogress_r(3)", {tk::tr("Helped: no record"), tk::tr("Loaded: no record")});
     expectFits("lblprogress_r(4)", {tk::tr("Searching…")});
 
-    // The result's lines sit in rows 5 on, in the order resultWords gives them.
-    std::vector<std::vector<std::string>> rows(5);
+    // The result's lines sit in rows 5 on, in the order resultWords gives them; a sixth, of a
+    // full shuffle's record, below the unsolvable board's mark.
+    std::vector<std::vector<std::string>> rows(6);
     for (unsigned n : counts)
-        for (int kind = 0; kind < 5; ++kind) {
+        for (int kind = 0; kind < 7; ++kind) {
             progress::Result r;
             r.moves = int(n);
             r.seconds = progress::SecondsCap + 1;
             r.fewest = int(n);
             r.helped = kind == 0;
-            r.newMovesRecord = kind == 1 || kind == 2;
+            r.newMovesRecord = kind == 1 || kind == 2 || kind == 6;
             r.newTimeRecord = kind == 1 || kind == 3;
+            r.lost = kind == 5;
+            r.type = 'S';
+            if (kind == 6) r.kind = progress::ScrambleKind::Full;
             const std::vector<Words> lines = progress::resultWords(r);
             for (size_t i = 0; i < lines.size() && i < rows.size(); ++i)
                 rows[i].push_back(sayHere(lines[i]));
         }
     for (size_t i = 0; i < rows.size(); ++i)
-        expectFits("lblprogress_r(" + std::to_string(i + 5) + ")", rows[i]);
+        expectFits("lblprogress_r(" + std::to_string(i < 5 ? i + 5 : 11) + ")", rows[i]);
 }
 
 // The help panel shows the language's own page, and its top left stays clear for the closing

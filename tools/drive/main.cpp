@@ -5,6 +5,7 @@
 #include "drive/lib/drive.h"
 #include "drive/lib/script.h"
 #include "library/givenpic.h"
+#include "savefile/solvelog.h"
 #include "toolkit/platform/instance.h"
 #include "toolkit/platform/screen.h"
 #include "toolkit/platform/system.h"
@@ -145,6 +146,11 @@ int main(int argc, char** argv) {
     interp.add("progress", "progress", [&](const tk::drive::Interpreter::Args& a) {
         if (!a.empty()) interp.usage("progress");
         for (const auto& l : driver::progressLines()) say(l);
+        say("end");
+    });
+    interp.add("stats", "stats", [&](const tk::drive::Interpreter::Args& a) {
+        if (!a.empty()) interp.usage("stats");
+        for (const auto& r : solves::rows(solveLog().entries())) say(solves::rowLine(r));
         say("end");
     });
     interp.add("solver", "solver", [&](const tk::drive::Interpreter::Args& a) {

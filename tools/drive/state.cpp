@@ -1,6 +1,7 @@
 #include "state.h"
 
 #include "commands/solving.h"
+#include "core/playmodel.h"
 #include "core/tilemod.h"
 #include "window/progress.h"
 #include "window/tlmain.h"
@@ -68,6 +69,7 @@ std::vector<std::string> progressLines() {
         "Lost=" + std::string(fig.lost ? "1" : "0"),
         "Best=" + (best ? std::to_string(best->moves) + " " + std::to_string(best->seconds) : ""),
         "Result=" + result,
+        std::string("Kind=") + progress::kindWord(playModel().kind()),
     };
 }
 

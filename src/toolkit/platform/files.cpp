@@ -227,11 +227,43 @@ void removeStaleTemporariesIn(const fs::path& folder, const std::string& prefix)
     removeStale(folder, prefix, true);
 }
 
-std::optional<std::string> readFile(const fs::path& path, std::vector<uint8_t>& out,
-                                    std::uintmax_t maxBytes) {
-    Fd in;
+bool isOwnFile(const struct stat& st) {
+    // The policy of every side file (platform/owned.h): a regular file of the player's own.
+    return S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
+}
+
+std::optional<std::string> appendLine(const fs::path& path, const std::string& line) {
+    Fd fd;
+    fd.reset(::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
+                    0600));
+    if (!fd.valid()) return writeError(path, std::strerror(errno));
     struct stat st {};
-    if (auto err = openSource(path, true, in, st)) return err;
+    if (::fstat(fd.get(), &st) != 0) return writeError(path, std::strerror(errno));
+    if (!isOwnFile(st)) return writeError(path, "it is not a file of the player's own");
+    std::string bytes = line;
+    if (st.st_size > 0) {
+        char last = '\n';
+        if (::pread(fd.get(), &last, 1, st.st_size - 1) != 1)
+            return writeError(path, std::strerror(errno));
+        if (last != '\n') bytes.insert(bytes.begin(), '\n');
+    }
+    // One write: O_APPEND puts all of it at the end, after anything another writer added.
+    const ssize_t n = ::write(fd.get(), bytes.data(), bytes.size());
+    if (n < 0) return writeError(path, std::strerror(errno));
+    if (std::size_t(n) != bytes.size()) {
+        // A full disk took part of it: the cut line is skipped when read, and the next one
+        // starts afresh.
+        return writeError(path, "the disk took only part of the line");
+    }
+    if (::fsync(fd.get()) != 0) return writeError(path, std::strerror(errno));
+    if (auto err = fd.close()) return writeError(path, std::strerror(err));
+    return std::nullopt;
+}
+
+namespace {
+
+std::optional<std::string> readOpened(const fs::path& path, Fd& in, const struct stat& st,
+                                      std::vector<uint8_t>& out, std::uintmax_t maxBytes) {
     auto tooLarge = [&](std::uintmax_t size) {
         // TRANSLATORS: %1 is the file's name in quotes, %2 and %3 counts of bytes.
         return tk::fill(
@@ -252,6 +284,27 @@ std::optional<std::string> readFile(const fs::path& path, std::vector<uint8_t>& 
     }
     out = std::move(bytes);
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<std::string> readFile(const fs::path& path, std::vector<uint8_t>& out,
+                                    std::uintmax_t maxBytes) {
+    Fd in;
+    struct stat st {};
+    if (auto err = openSource(path, true, in, st)) return err;
+    return readOpened(path, in, st, out, maxBytes);
+}
+
+std::optional<std::string> readOwnFile(const fs::path& path, std::vector<uint8_t>& out,
+                                       std::uintmax_t maxBytes) {
+    Fd in;
+    in.reset(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!in.valid()) return readError(path, std::strerror(errno));
+    struct stat st {};
+    if (::fstat(in.get(), &st) != 0) return readError(path, std::strerror(errno));
+    if (!isOwnFile(st)) return readError(path, "it is not a file of the player's own");
+    return readOpened(path, in, st, out, maxBytes);
 }
 
 } // namespace tk

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+struct stat;
+
 namespace tk {
 
 // Writes the whole file or nothing: a temporary file beside the target, flushed and checked,
@@ -28,5 +30,18 @@ void removeStaleTemporariesIn(const std::filesystem::path& folder, const std::st
 // Reads a whole regular file of at most maxBytes. Returns an error description on failure.
 std::optional<std::string> readFile(const std::filesystem::path& path, std::vector<uint8_t>& out,
                                     std::uintmax_t maxBytes);
+
+// A side file of the player's: a regular file they own, looked at without following a link.
+bool isOwnFile(const struct stat& st);
+
+// Appends one line to a side file in a single write, then syncs it, so a crash or a full disk
+// loses at most this line. The file is made (0600) when missing; one that is not the player's
+// own is left alone. A file cut short within its last line gets a line feed first, so the new
+// line starts afresh. Returns an error description on failure.
+std::optional<std::string> appendLine(const std::filesystem::path& path, const std::string& line);
+
+// readFile for a side file: nothing is read from a link or from a file not the player's own.
+std::optional<std::string> readOwnFile(const std::filesystem::path& path, std::vector<uint8_t>& out,
+                                       std::uintmax_t maxBytes);
 
 } // namespace tk

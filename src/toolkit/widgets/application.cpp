@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QKeyEvent>
 #include <QLibraryInfo>
 #include <QStyleFactory>
 #include <QTranslator>
@@ -35,6 +36,7 @@ const char* fontFamilyFor(const char*) {
 namespace {
 
 int inputDepth = 0;
+int tabDepth = 0; // a Tab or Shift+Tab key under way
 
 bool isPlayerInput(QEvent::Type t) {
     switch (t) {
@@ -55,9 +57,17 @@ public:
     bool notify(QObject* receiver, QEvent* e) override {
         if (!isPlayerInput(e->type())) return QApplication::notify(receiver, e);
         ++inputDepth;
+        const bool tab =
+            e->type() == QEvent::KeyPress && (static_cast<QKeyEvent*>(e)->key() == Qt::Key_Tab ||
+                                              static_cast<QKeyEvent*>(e)->key() == Qt::Key_Backtab);
+        tabDepth += tab;
         struct Leave {
-            ~Leave() { --inputDepth; }
-        } leave;
+            bool tab;
+            ~Leave() {
+                --inputDepth;
+                tabDepth -= tab;
+            }
+        } leave{tab};
         return QApplication::notify(receiver, e);
     }
 };
@@ -67,6 +77,8 @@ QApplication* theApp = nullptr;
 } // namespace
 
 bool handlingInput() { return inputDepth > 0; }
+
+bool detail::handlingTabKey() { return tabDepth > 0; }
 
 void bindCatalogue() {
     std::setlocale(LC_ALL, ""); // as Qt's application object does; gettext reads it
@@ -106,6 +118,7 @@ Application::Application(int& argc, char** argv) {
     f.setPixelSize(12);
     QApplication::setFont(f);
     detail::installRouter();
+    detail::installAccess();
 }
 
 Application::~Application() {

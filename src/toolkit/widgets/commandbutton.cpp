@@ -20,6 +20,11 @@ ButtonWidget::ButtonWidget(QWidget* parent, CommandButton* b) : QToolButton(pare
     });
 }
 
+void ButtonWidget::focusInEvent(QFocusEvent* e) {
+    QToolButton::focusInEvent(e);
+    tellFocus(button, e);
+}
+
 void ButtonWidget::refreshLook() {
     if (button->style() == CommandButton::PictureAboveCaption) {
         const Picture& pic = button->picture();

@@ -100,7 +100,7 @@ void ClientWidget::paintEvent(QPaintEvent* e) {
 
 // ---- Container and Control ----
 
-Container::~Container() = default;
+Container::~Container() { detail::accessContainerDestroyed(this); }
 
 Control::Control(Container& parent, std::string name, bool windowed)
     : parent_(parent), name_(std::move(name)), windowed_(windowed) {
@@ -110,6 +110,7 @@ Control::Control(Container& parent, std::string name, bool windowed)
 
 Control::~Control() {
     detail::routerControlDestroyed(this);
+    detail::accessControlDestroyed(this);
     auto& ch = parent_.children_;
     ch.erase(std::remove(ch.begin(), ch.end(), this), ch.end());
     parent_.form().unregisterControl(this);
@@ -175,6 +176,23 @@ void Control::zOrder(int position) {
             native_->qw->lower();
     }
     paintChanged();
+}
+
+// The window's own focus, as keys are routed: offscreen, or before the window system activates
+// the window, the application has none, yet the window's keys go to this control.
+void detail::tellFocus(Control* c, const QFocusEvent* e) {
+    const bool byTab =
+        (e->reason() == Qt::TabFocusReason || e->reason() == Qt::BacktabFocusReason) &&
+        handlingTabKey();
+    if (c && c->GotFocus) c->GotFocus(byTab);
+}
+
+bool Control::hasFocus() const {
+    return native_ && native_->qw->window()->focusWidget() == native_->qw;
+}
+
+void Control::setFocus() {
+    if (native_) native_->qw->setFocus(Qt::OtherFocusReason);
 }
 
 void Control::setToolTip(const std::string& text) {

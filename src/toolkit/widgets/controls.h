@@ -87,6 +87,13 @@ public:
     void setToolTip(const std::string& text);
     const std::string& toolTip() const { return toolTip_; }
 
+    // The keyboard focus of a windowed control within its window.
+    bool hasFocus() const;
+    void setFocus();
+    // The control took the keyboard focus: by Tab or Shift+Tab (true), or otherwise.
+    std::function<void(bool byTab)> GotFocus;
+    std::function<void()> LostFocus;
+
     std::string tag;
     Picture dragIcon;
 
@@ -178,6 +185,11 @@ public:
     void copyPropertiesFrom(const PictureBox& o);
     void paintChanged() override;
 
+    // The box takes part in its form's Tab order at this place, and takes the focus when
+    // pressed; -1 (the default) keeps it out.
+    void setTabStop(int tabIndex);
+    int tabStop() const { return tabStop_; }
+
     // Device pixels to the pixel of the image: the window's, unless fixed (a scratch box whose
     // image is written to a file keeps the file's size).
     double deviceRatio() const;
@@ -216,6 +228,7 @@ private:
     int drawStyle_ = DrawSolid;
     Font font_;
     int currentY_ = 0;
+    int tabStop_ = -1;
     // A redraw of the grid draws hundreds of lines; one request until the box is painted.
     bool repaintPending_ = false;
     friend class detail::BoxWidget;

@@ -5,6 +5,7 @@
 #include "toolkit/widgets/widgets.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -75,18 +76,59 @@ std::optional<std::string> ScriptedDialogs::openFile(const std::string& filter, 
     return f;
 }
 
+std::optional<std::string> ScriptedDialogs::saveFile(const std::string& title, const std::string&,
+                                                     const std::string&) {
+    saveRequests.push_back(title);
+    if (saveFiles.empty()) return std::nullopt;
+    auto f = saveFiles.front();
+    saveFiles.pop_front();
+    return f;
+}
+
+namespace {
+
+// "Desc|patterns|Desc|patterns" becomes Qt's "Desc (p1 p2);;...".
+QStringList nameFilters(const std::string& filter) {
+    QStringList parts = QString::fromUtf8(filter.c_str()).split('|');
+    QStringList entries;
+    for (int i = 0; i + 1 < parts.size(); i += 2)
+        entries << QString("%1 (%2)").arg(parts[i], parts[i + 1].split(';').join(' '));
+    return entries;
+}
+
+} // namespace
+
+std::optional<std::string> saveFileDialog(const std::string& title, const std::string& filter,
+                                          const std::string& initialName) {
+    const detail::DialogWait waiting;
+    if (provider) return provider->saveFile(title, filter, initialName);
+    QFileDialog dlg(dialogParent(), QString::fromUtf8(title.c_str()));
+    dlg.setFileMode(QFileDialog::AnyFile);
+    dlg.setAcceptMode(QFileDialog::AcceptSave);
+    dlg.setOption(QFileDialog::HideNameFilterDetails);
+    dlg.setNameFilters(nameFilters(filter));
+    // A name typed without its ending gets the first pattern's.
+    const QString first = QString::fromUtf8(filter.c_str()).section('|', 1, 1).section(';', 0, 0);
+    if (first.startsWith("*.")) dlg.setDefaultSuffix(first.mid(2));
+    QString initial = QString::fromUtf8(initialName.c_str());
+    if (!initial.contains('/')) initial = QDir::homePath() + "/" + initial;
+    dlg.selectFile(initial);
+    modalEntered();
+    const bool ok = dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty();
+    modalLeft();
+    if (!ok) return std::nullopt;
+    return QFile::encodeName(dlg.selectedFiles().first()).toStdString();
+}
+
 int CommonDialog::showOpen() {
     const detail::DialogWait waiting;
     std::optional<std::string> chosen;
     if (provider) {
         chosen = provider->openFile(filter, flags, fileName);
     } else {
-        // "Desc|patterns|Desc|patterns" becomes Qt's "Desc (p1 p2);;...". The description is
-        // shown as it is written, patterns and all, so Qt must not show its own copy of them.
-        QStringList parts = QString::fromUtf8(filter.c_str()).split('|');
-        QStringList entries;
-        for (int i = 0; i + 1 < parts.size(); i += 2)
-            entries << QString("%1 (%2)").arg(parts[i], parts[i + 1].split(';').join(' '));
+        // The description is shown as it is written, patterns and all, so Qt must not show its
+        // own copy of them.
+        const QStringList entries = nameFilters(filter);
         QFileDialog dlg(dialogParent());
         dlg.setFileMode(QFileDialog::ExistingFile);
         dlg.setAcceptMode(QFileDialog::AcceptOpen);

@@ -1,5 +1,5 @@
-// Message boxes and the open-file dialog. Both go through one provider so tests and the driver
-// answer them without a person.
+// Message boxes and the open- and save-file dialogs. All go through one provider so tests and the
+// driver answer them without a person.
 #pragma once
 
 #include <deque>
@@ -20,6 +20,10 @@ public:
     // Returns the chosen full path, or nothing for Cancel. filter is "Desc|pat;pat".
     virtual std::optional<std::string> openFile(const std::string& filter, int flags,
                                                 const std::string& initialName) = 0;
+    // Returns the path to write, or nothing for Cancel. filter as for openFile; the dialog
+    // itself asks before a file is replaced.
+    virtual std::optional<std::string> saveFile(const std::string& title, const std::string& filter,
+                                                const std::string& initialName) = 0;
 };
 void setDialogProvider(DialogProvider* provider); // nullptr = the real dialogs
 
@@ -32,16 +36,25 @@ public:
         std::string title;
         std::string text;
     };
-    std::deque<int> answers;                      // IdYes / IdNo / IdOk
-    std::deque<std::optional<std::string>> files; // nullopt = Cancel
+    std::deque<int> answers;                          // IdYes / IdNo / IdOk
+    std::deque<std::optional<std::string>> files;     // nullopt = Cancel
+    std::deque<std::optional<std::string>> saveFiles; // the same, for save dialogs
     std::vector<Shown> shown;
-    std::vector<std::string> fileRequests; // the filter of each file dialog shown
+    std::vector<std::string> fileRequests; // the filter of each open-file dialog shown
+    std::vector<std::string> saveRequests; // the title of each save-file dialog shown
     std::function<void(const Shown&)> onShown;
 
     int messageBox(const std::string& text, int style, const std::string& title) override;
     std::optional<std::string> openFile(const std::string& filter, int flags,
                                         const std::string& initialName) override;
+    std::optional<std::string> saveFile(const std::string& title, const std::string& filter,
+                                        const std::string& initialName) override;
 };
+
+// The save-file dialog: the path to write, or nothing for Cancel. initialName is the name
+// offered (in the player's home when it has no folder).
+std::optional<std::string> saveFileDialog(const std::string& title, const std::string& filter,
+                                          const std::string& initialName);
 
 // The classic common dialog control, used for opening files.
 class CommonDialog {

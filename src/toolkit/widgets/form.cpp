@@ -392,6 +392,8 @@ void Form::applyTabOrder() {
             order.push_back({b->tabIndex(), b->native()->qw});
         else if (auto* o = dynamic_cast<OptionButton*>(c))
             order.push_back({o->tabIndex(), o->native()->qw});
+        else if (auto* p = dynamic_cast<PictureBox*>(c); p && p->tabStop() >= 0)
+            order.push_back({p->tabStop(), p->native()->qw});
     }
     std::stable_sort(order.begin(), order.end(),
                      [](auto& a, auto& b) { return a.first < b.first; });

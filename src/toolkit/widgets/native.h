@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QImage>
 #include <QPainter>
 #include <QRegion>
@@ -64,5 +65,17 @@ struct DialogWait {
 void installRouter();
 void routerFormDestroyed(Form* f);
 void routerControlDestroyed(Control* c);
+
+// Whether a Tab or Shift+Tab key is being handled now.
+bool handlingTabKey();
+// Tells a control it took the keyboard focus, and whether Tab or Shift+Tab brought it (Qt
+// gives a hidden control's focus on with the same reason as Tab's).
+void tellFocus(Control* c, const QFocusEvent* e);
+
+// Accessibility: the interfaces of the toolkit's widgets, and what goes with a control or a
+// container when it does.
+void installAccess();
+void accessControlDestroyed(const Control* c);
+void accessContainerDestroyed(const Container* c);
 
 } // namespace tk::detail

@@ -98,6 +98,21 @@ PictureBox::PictureBox(Container& parent, std::string name)
     w->setVisible(true);
 }
 
+void detail::BoxWidget::focusInEvent(QFocusEvent* e) {
+    SurfaceWidget::focusInEvent(e);
+    tellFocus(ctl, e);
+}
+
+void detail::BoxWidget::focusOutEvent(QFocusEvent* e) {
+    SurfaceWidget::focusOutEvent(e);
+    if (ctl && ctl->LostFocus) ctl->LostFocus();
+}
+
+void PictureBox::setTabStop(int tabIndex) {
+    tabStop_ = tabIndex;
+    native_->qw->setFocusPolicy(tabIndex >= 0 ? Qt::StrongFocus : Qt::NoFocus);
+}
+
 PictureBox::~PictureBox() {
     // Children go first (they unregister from this container); the widget with them.
     while (!Container::children_.empty()) delete Container::children_.back();

@@ -201,6 +201,12 @@ int keyCodeOf(int key, bool keypad) {
         return key; // the same numbers
     if (key >= Qt::Key_F1 && key <= Qt::Key_F12) return KeyF1 + (key - Qt::Key_F1);
     switch (key) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return KeyTab;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return KeyReturn;
+    case Qt::Key_Space: return KeySpace;
+    case Qt::Key_Delete: return KeyDelete;
     case Qt::Key_Escape: return KeyEscape;
     case Qt::Key_Left: return KeyLeft;
     case Qt::Key_Up: return KeyUp;

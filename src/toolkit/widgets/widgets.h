@@ -42,6 +42,8 @@ class BoxWidget : public SurfaceWidget {
 public:
     using SurfaceWidget::SurfaceWidget;
     void paintEvent(QPaintEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
 };
 
 class FrameWidget : public SurfaceWidget {
@@ -55,6 +57,7 @@ public:
     ButtonWidget(QWidget* parent, CommandButton* b);
     CommandButton* button;
     void paintEvent(QPaintEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
     void refreshLook();
 };
 

@@ -3,6 +3,7 @@
 #include "drive/lib/drive.h"
 #include "toolkit/platform/screen.h"
 #include "toolkit/types.h"
+#include "toolkit/widgets/access.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -280,6 +281,12 @@ void Interpreter::addBuiltins() {
         // The real dialog hands back a full path.
         dialogs_.files.push_back(a[0].empty() ? a[0] : std::filesystem::absolute(a[0]).native());
     });
+    add("savefile", "savefile [PATH]", [=, this](const Args& a) {
+        nargs(a, 0, 1, "savefile");
+        if (a.empty()) return dialogs_.saveFiles.push_back(std::nullopt);
+        dialogs_.saveFiles.push_back(a[0].empty() ? a[0]
+                                                  : std::filesystem::absolute(a[0]).native());
+    });
     add("answer", "answer yes|no|ok ...", [=, this](const Args& a) {
         nargs(a, 1, size_t(-1), "answer");
         std::vector<int> ids;
@@ -404,6 +411,24 @@ void Interpreter::addBuiltins() {
     add("pointer", "pointer", [=, this](const Args& a) {
         nargs(a, 0, 0, "pointer");
         print("pointer " + std::to_string(Screen::mousePointer()));
+    });
+    add("accessible", "accessible [FORM]", [=, this](const Args& a) {
+        nargs(a, 0, 1, "accessible");
+        std::vector<tk::access::Node> nodes;
+        if (!a.empty()) {
+            nodes = tk::access::tree(form(a[0]));
+        } else {
+            nodes = tk::access::modalTree();
+            const auto shown = shownForms();
+            if (nodes.empty() && !shown.empty()) nodes = tk::access::tree(*shown.back());
+        }
+        for (const auto& n : nodes) {
+            std::string line(size_t(n.depth) * 2, ' ');
+            line += n.role + " " + quoteText(n.name) + " " + quoteText(n.description);
+            for (const auto& s : n.states) line += " " + s;
+            print(line);
+        }
+        print("end");
     });
     add("forms", "forms", [=, this](const Args& a) {
         nargs(a, 0, 0, "forms");
