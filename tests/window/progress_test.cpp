@@ -442,9 +442,10 @@ TEST_F(Progress, FourByFourComesFromTheServiceAndLargerShowABound) {
         key("Down");
         if (moves() == before) key("Up");
         ASSERT_EQ(moves(), before + 1);
-        EXPECT_EQ(figures().fewestAtLeast, solver::lowerBound(boardHomes(), n));
-        EXPECT_EQ(caption("lblprogress_l(7)"),
-                  "at least " + progress::movesText(solver::lowerBound(boardHomes(), n)));
+        expected = solver::lowerBound(boardHomes(), n);
+        if (n == 5) expected = std::max(expected, solver::gameBound5(boardHomes()).value_or(0));
+        EXPECT_EQ(figures().fewestAtLeast, expected);
+        EXPECT_EQ(caption("lblprogress_l(7)"), "at least " + progress::movesText(expected));
     }
 }
 
