@@ -1,13 +1,42 @@
+#include "commands/commandline.h"
 #include "core/tablefile.h"
 #include "library/givenpic.h"
 #include "toolkit/platform/system.h"
 #include "toolkit/widgets/application.h"
 #include "window/tlmain.h"
 
+#include <cstdio>
 #include <string>
+#include <vector>
 
-// zolta [PICTURE]
+namespace {
+
+#ifdef ZOLTA_SYSTEM_INSTALL
+constexpr const char* filesFolder = "$XDG_DATA_HOME/zolta/ (by default ~/.local/share/zolta/).";
+#endif
+
+// The text, whole, or a failure status (a closed or full output).
+bool print(std::FILE* to, const std::string& text) {
+    return std::fwrite(text.data(), 1, text.size(), to) == text.size() && std::fflush(to) == 0;
+}
+
+} // namespace
+
+// zolta [--] [PICTURE] | --help | --version
 int main(int argc, char** argv) {
+    const CommandLine line = readCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    if (line.action != CommandLine::Action::Play) {
+#ifdef ZOLTA_SYSTEM_INSTALL
+        const std::string folder = filesFolder;
+#else
+        const std::string folder = "the program's own folder, " + tk::app::path().native() + ".";
+#endif
+        switch (line.action) {
+        case CommandLine::Action::Help: return print(stdout, usageText(folder)) ? 0 : 1;
+        case CommandLine::Action::Version: return print(stdout, versionText()) ? 0 : 1;
+        default: print(stderr, "zolta: " + line.error + "\n" + usageText(folder)); return 2;
+        }
+    }
 #ifdef ZOLTA_SYSTEM_INSTALL
     // Installed for every player: the program folder is not theirs to write.
     tk::app::setFilesKind(tk::app::FilesKind::PlayerFolder);
@@ -16,8 +45,7 @@ int main(int argc, char** argv) {
     tablefile::setPath(ZOLTA_TABLES);
 #endif
     tk::Application app(argc, argv);
-    const int first = argc > 1 && std::string(argv[1]) == "--" ? 2 : 1; // zolta -- -odd-name.jpg
-    setGivenPicture(argc > first ? argv[first] : "");
+    setGivenPicture(line.picture);
     tlmain form;
     form.show();
     takeGivenPictures();

@@ -1,16 +1,25 @@
 #!/usr/bin/env bash
-# Builds the Debian package, checks it with lintian, and tries it in a bare Debian 12 root made
-# by debootstrap: installed there by apt-get with its dependencies, started by a player who is
-# not root, it must run, give that player ~/.local/share/zolta/lib and write nothing under /usr;
-# root's start must keep to root's home; purging the package must leave the player's files.
+# Tries the Debian package in a bare Debian 12 root made by debootstrap: installed there by
+# apt-get with its dependencies (the recommended photos only after a first game), started by a
+# player who is not root, it must run, give that player ~/.local/share/zolta/lib, the photos at
+# the first start after they are installed, and write nothing under /usr; root's start must
+# keep to root's home; purging the package must leave the player's files.
 #
 # Runs as root (debootstrap, chroot and mounts need it) and reaches the Debian archive named in
 # this machine's apt sources. Needs debootstrap, lintian and dpkg-dev.
 #
-# Usage: tools/check-deb.sh [WORKDIR]   (default: a new temporary folder, removed at the end)
+# Usage: tools/check-deb.sh [PACKAGE.deb...]
+#   Without packages it builds the CPack one (build/release) and runs lintian on it; given the
+#   packages of tools/build-deb.sh, it installs those. CHECK_DEB_WORKDIR keeps the work there
+#   (default: a new temporary folder, removed at the end).
 set -euo pipefail
-cd "$(dirname "$0")/.."
 fail() { echo "check-deb: $*" >&2; exit 1; }
+debs=()
+for d in "$@"; do
+    [[ -f $d && $d == *.deb ]] || fail "not a package: $d"
+    debs+=("$(realpath "$d")")
+done
+cd "$(dirname "$0")/.."
 [[ $(id -u) -eq 0 ]] || fail "run as root: debootstrap and chroot need it"
 for tool in debootstrap lintian dpkg-shlibdeps; do
     command -v "$tool" >/dev/null || fail "$tool is missing (apt-get install debootstrap lintian dpkg-dev)"
@@ -19,31 +28,24 @@ done
 stage_start=$SECONDS
 step() { echo "+ [$((SECONDS - stage_start)) s] $*"; }
 
-step "building the package"
-cmake --preset release >/dev/null
-cmake --build --preset release --target package
-debs=(build/release/zolta_*_amd64.deb)
-[[ ${#debs[@]} -eq 1 && -f ${debs[0]} ]] || fail "expected one package in build/release: ${debs[*]}"
-deb=${debs[0]}
+# Packages given are built and checked already (tools/build-deb.sh), and installed together.
+if [[ ${#debs[@]} -eq 0 ]]; then
+    step "building the package"
+    cmake --preset release >/dev/null
+    cmake --build --preset release --target package
+    debs=(build/release/zolta_*_amd64.deb)
+    [[ ${#debs[@]} -eq 1 && -f ${debs[0]} ]] || fail "expected one package in build/release: ${debs[*]}"
+    step "lintian ${debs[0]}"
+    lintian --fail-on error "${debs[0]}"
+fi
 
-step "lintian $deb"
-lintian --fail-on error "$deb"
-
-# The archive of this machine's own apt sources that carries bookworm, one-line or deb822 form.
-mirror=$(
-    {
-        cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null |
-            awk '$1 == "deb" { sub(/\[[^]]*\]/, ""); if ($3 == "bookworm") print $2 }'
-        cat /etc/apt/sources.list.d/*.sources 2>/dev/null |
-            awk -v RS= '/(^|\n)Suites:([^\n]* )?bookworm( |\n|$)/ && !/(^|\n)Enabled: *no/ {
-                if (match($0, /(^|\n)URIs:[ \t]*[^ \t\n]+/)) {
-                    u = substr($0, RSTART, RLENGTH); sub(/^\n?URIs:[ \t]*/, "", u); print u } }'
-    } | head -n 1
-)
+# shellcheck source=lib/bookworm-mirror.sh
+source tools/lib/bookworm-mirror.sh
+mirror=$(bookworm_mirror)
 [[ -n "$mirror" ]] || fail "no bookworm archive in /etc/apt/sources.list or sources.list.d"
 
-if [[ $# -ge 1 ]]; then
-    work=$1
+if [[ -n ${CHECK_DEB_WORKDIR:-} ]]; then
+    work=$CHECK_DEB_WORKDIR
     mkdir -p "$work"
     keep=1
 else
@@ -73,12 +75,24 @@ mount -t proc proc "$root/proc" # the game finds its program folder through /pro
 [[ -c "$root/dev/null" ]] || mount --bind /dev "$root/dev"
 in_root() { chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin DEBIAN_FRONTEND=noninteractive "$@"; }
 
-step "apt-get install ./$(basename "$deb") in the bare root"
-cp "$deb" "$root/tmp/"
+names=()
+for d in "${debs[@]}"; do
+    cp "$d" "$root/tmp/"
+    names+=("./$(basename "$d")")
+done
+step "apt-get install ${names[*]} in the bare root"
 in_root apt-get update -q >/dev/null
-in_root sh -c "cd /tmp && apt-get install -y -q ./$(basename "$deb")" >"$work/apt.log" 2>&1 ||
+# Without the recommended photos first: they come later, as for a player who installs them
+# after the first game.
+in_root sh -c "cd /tmp && apt-get install -y -q --no-install-recommends ${names[*]}" >"$work/apt.log" 2>&1 ||
     { tail -n 30 "$work/apt.log"; fail "the package did not install"; }
 [[ -x "$root/usr/games/zolta" ]] || fail "no /usr/games/zolta"
+
+step "zolta --version and --help, with no display at all"
+version=$(in_root env QT_QPA_PLATFORM=xcb /usr/games/zolta --version) || fail "zolta --version failed"
+[[ $version == "zolta 1.0.0" ]] || fail "zolta --version said: $version"
+in_root env QT_QPA_PLATFORM=xcb /usr/games/zolta --help | grep -q '^Usage: zolta' ||
+    fail "zolta --help gave no usage"
 
 in_root useradd -m -s /bin/sh player
 touch "$root/tmp/before-start"
@@ -103,13 +117,25 @@ start() {
     game=""
 }
 
-step "the game as the player"
+step "the game as the player, before the photos are installed"
 data=/home/player/.local/share/zolta
 start player /home/player
 [[ -d "$root$data/lib" ]] || fail "the player has no $data/lib"
 [[ $(stat -c %u "$root$data/lib") == $(in_root id -u player) ]] || fail "$data/lib is not the player's"
+[[ -z $(ls -A "$root$data/lib") ]] || fail "$data/lib is not empty without the photos"
+[[ ! -e "$root$data/zolta.samples" ]] || fail "marked as given with no photos to give"
+written=$(find "$root/usr" -cnewer "$root/tmp/before-start" | sed "s|^$root||")
+[[ -z "$written" ]] || fail "the game wrote under /usr: $written"
+
+step "apt-get install mate-backgrounds, then the game as the player again"
+in_root apt-get install -y -q --no-install-recommends mate-backgrounds >>"$work/apt.log" 2>&1 ||
+    { tail -n 30 "$work/apt.log"; fail "mate-backgrounds did not install"; }
+touch "$root/tmp/before-start"
+sleep 1
+start player /home/player
 photos=$(find "$root$data/lib" -name 'TL_*.jpg' -type f | wc -l)
-[[ $photos -eq 8 ]] || fail "$data/lib has $photos sample photos, not 8 (mate-backgrounds is recommended)"
+[[ $photos -eq 8 ]] || fail "$data/lib has $photos sample photos, not 8, after mate-backgrounds came"
+[[ -f "$root$data/zolta.samples" ]] || fail "no $data/zolta.samples once the photos were given"
 written=$(find "$root/usr" -cnewer "$root/tmp/before-start" | sed "s|^$root||")
 [[ -z "$written" ]] || fail "the game wrote under /usr: $written"
 

@@ -14,8 +14,8 @@ namespace {
 
 // Every file the game writes beside the saved puzzle, each through the one atomic writer: the
 // saved puzzle, the records, the saved puzzle's own figures, the zoom and the solve history.
-constexpr const char* WrittenFiles[] = {"zolta.pzl", "zolta.records", "zolta.progress",
-                                        "zolta.conf", "zolta.solves"};
+constexpr const char* WrittenFiles[] = {"zolta.pzl",  "zolta.records", "zolta.progress",
+                                        "zolta.conf", "zolta.solves",  "zolta.samples"};
 // And the pictures added to the library.
 constexpr const char* LibraryPrefix = "TL_";
 
@@ -82,11 +82,11 @@ void tlmain::Form_Load() {
                                            "%2.\n\nThe game needs a folder it can write to."),
                                     {t.LibPath, ec.message()}));
         if (playerFolder) refuseForeign(t.LibPath, Library);
-        // Only a new library gets them: one the player emptied stays empty.
-        if (playerFolder) copySamplePictures(t.LibPath);
     } else if (playerFolder) {
         refuseForeign(t.LibPath, Library);
     }
+    // Until the library got them or its player changed it: one the player emptied stays empty.
+    if (playerFolder) offerSamplePictures(folder, t.LibPath);
     // Past the instance check no other copy writes here: what a killed write left goes.
     for (const char* name : WrittenFiles) tk::removeStaleTemporaries(folder + "/" + name);
     if (std::filesystem::is_directory(t.LibPath, ec))

@@ -3,6 +3,7 @@
 #include "core/tilemod.h"
 #include "library/openpic.h"
 #include "library/paging.h"
+#include "library/samples.h"
 #include "toolkit/pictures/picture_file.h"
 #include "toolkit/platform/screen.h"
 #include "toolkit/text.h"
@@ -250,6 +251,7 @@ void libfrm::cb_del_DragDrop(tk::Control&, float, float) {
     // A file that cannot go simply stays in the refreshed list.
     std::error_code ec;
     std::filesystem::remove(std::filesystem::path(f), ec);
+    markLibraryTouched();
     refreshView();
 }
 
@@ -257,6 +259,7 @@ void libfrm::cb_add_Click() {
     OpenPic();
     if (tilemod.DlgFile.empty()) return;
     main_.LoadPic("Lib");
+    markLibraryTouched();
     refreshView();
 }
 

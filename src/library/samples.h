@@ -14,3 +14,13 @@ std::filesystem::path& sampleSource();
 // Copies each sample photo found in the source into `lib`, whole or not at all; a missing one
 // is passed over. Returns the number copied.
 int copySamplePictures(const std::filesystem::path& lib);
+
+// zolta.samples in the player's data folder: there once a new player's library got the sample
+// photos, or the player added or deleted a picture. Until then each start of the install for
+// every player gives the photos to a library without pictures, so a player who started before
+// the photos were installed gets them at the next start.
+std::filesystem::path samplesMarker(const std::filesystem::path& dataFolder);
+// At start, with the library folder made: the photos if they are due, and the marker after.
+void offerSamplePictures(const std::filesystem::path& dataFolder, const std::filesystem::path& lib);
+// The player changed the library: from now on it is theirs (the install for every player only).
+void markLibraryTouched();

@@ -155,6 +155,51 @@ TEST_F(PlayerFolderStart, AnEmptiedLibraryIsNotFilledAgain) {
     EXPECT_TRUE(fs::is_empty(data() / "lib"));
 }
 
+// The photos package installed after the player's first start: its photos come at the next
+// start, unless the player has changed the library since.
+TEST_F(PlayerFolderStart, PhotosInstalledLaterComeUntilThePlayerChangesTheLibrary) {
+    struct Case {
+        const char* name;
+        bool playerChanged;
+        std::vector<std::string> want;
+    } cases[] = {
+        {"untouched", false, {"TL_Aqua.jpg", "TL_Storm.jpg"}},
+        {"changed by the player", true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(data());
+        const fs::path away = dir.path() / "photos-not-installed";
+        fs::rename(photos(), away);
+        {
+            tlmain f;
+            f.load();
+        }
+        EXPECT_TRUE(fs::is_empty(data() / "lib"));
+        EXPECT_FALSE(fs::exists(samplesMarker(data()))) << "marked with nothing given";
+        if (c.playerChanged) markLibraryTouched();
+        fs::rename(away, photos());
+        tlmain again;
+        again.load();
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(data() / "lib"))
+            names.push_back(e.path().filename());
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, c.want);
+        EXPECT_TRUE(fs::exists(samplesMarker(data())));
+    }
+}
+
+// A library with pictures and no marker comes from a game before the marker: the player's own.
+TEST_F(PlayerFolderStart, PicturesFromBeforeTheMarkerAreThePlayersOwn) {
+    fs::create_directories(data() / "lib");
+    std::ofstream(data() / "lib/holiday.JPG") << "the player's";
+    tlmain f;
+    f.load();
+    EXPECT_FALSE(fs::exists(data() / "lib/TL_Aqua.jpg"));
+    EXPECT_TRUE(fs::exists(samplesMarker(data())));
+}
+
 TEST_F(PlayerFolderStart, ProgramFolderKindGetsNoPhotos) {
     tk::app::setFilesKind(tk::app::FilesKind::ProgramFolder);
     tlmain f;

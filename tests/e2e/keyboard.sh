@@ -252,9 +252,12 @@ send "key Ctrl+G" "tag cb_grid" "key F"
 send "key Ctrl+S"
 [[ -s "$dir/zolta.pzl" ]] || fail "Ctrl+S saved nothing"
 # Ctrl+Q asks to save the puzzle in play, and the game ends.
+# Bash forgets DRV as soon as the driver has ended, so its output is read through a copy.
+exec {out}<&"${DRV[0]}"
 printf 'answer no\nkey Ctrl+Q\n' >&"${DRV[1]}"
 ending=()
-while read -r -t 60 l <&"${DRV[0]}"; do ending+=("$l"); done
+while read -r -t 60 l <&"$out"; do ending+=("$l"); done
+exec {out}<&-
 [[ "${ending[*]}" == "msgbox 36 \"Save on Exit\" \"Save Current Puzzle\" ended 0" ]] ||
     fail "Ctrl+Q: ${ending[*]}"
 

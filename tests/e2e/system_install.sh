@@ -11,7 +11,7 @@ prefix="$dir/usr"
 id=org.pebblewick.Zolta
 fail() { echo "system_install: $*"; exit 1; }
 
-cmake --install "$build" --component deb --prefix "$prefix" >"$dir/install.log" 2>&1 ||
+cmake --install "$build" --component "${ZOLTA_SYSTEM_COMPONENT:-deb}" --prefix "$prefix" >"$dir/install.log" 2>&1 ||
     { cat "$dir/install.log"; fail "cmake --install failed"; }
 [[ -x "$prefix/games/zolta" && ! -L "$prefix/games/zolta" ]] || fail "no $prefix/games/zolta"
 [[ ! -e "$prefix/lib" && ! -e "$prefix/bin" ]] || fail "a program folder or bin/ was installed"
@@ -19,11 +19,14 @@ cmp -s "$prefix/share/games/zolta/zolta.tables" "$build/zolta.tables" ||
     fail "no solver tables in $prefix/share/games/zolta"
 grep -qx "Exec=$prefix/games/zolta %f" "$prefix/share/applications/$id.desktop" ||
     fail "the menu entry does not start $prefix/games/zolta"
-for f in share/doc/zolta/copyright share/doc/zolta/changelog.gz share/man/man6/zolta.6.gz \
+docs=()
+# The Debian package's build leaves these to debhelper.
+[[ ${ZOLTA_DEBIAN_DOCS:-ON} == OFF ]] || docs=(share/doc/zolta/copyright share/doc/zolta/changelog.gz)
+for f in "${docs[@]}" share/man/man6/zolta.6.gz \
     share/metainfo/$id.metainfo.xml share/icons/hicolor/scalable/apps/$id.svg; do
     [[ -s "$prefix/$f" ]] || fail "no $f"
 done
-gzip -t "$prefix/share/doc/zolta/changelog.gz" || fail "changelog.gz is not gzip"
+[[ ${#docs[@]} -eq 0 ]] || gzip -t "$prefix/share/doc/zolta/changelog.gz" || fail "changelog.gz is not gzip"
 for lang in $(grep -v '^#' "$(dirname "$0")/../../po/LINGUAS"); do
     [[ -s "$prefix/share/locale/$lang/LC_MESSAGES/zolta.mo" ]] || fail "no $lang catalogue"
 done

@@ -2,8 +2,10 @@
 // picture files on disk.
 #include "drive/lib/drive.h"
 #include "library/libfrm.h"
+#include "library/samples.h"
 #include "support/game.h"
 #include "toolkit/pictures/picture.h"
+#include "toolkit/platform/system.h"
 #include "toolkit/widgets/form.h"
 
 #include <gtest/gtest.h>
@@ -260,6 +262,53 @@ TEST_F(Library, DragToTheBasketDeletesAfterAYes) {
     EXPECT_EQ(dialogs().shown[0].style, tk::MbYesNo | tk::MbIconQuestion);
     EXPECT_FALSE(fs::exists(lib() / nameOf(1)));
     EXPECT_TRUE(fs::exists(lib() / nameOf(0)) && fs::exists(lib() / nameOf(2)));
+}
+
+// In the install for every player a picture the player adds or deletes makes the library
+// theirs, so no sample photos come into it later; a cancelled add or a No leaves it as it was.
+TEST_F(Library, AddingOrDeletingMarksThePlayersLibrary) {
+    addPictures(2);
+    const fs::path outside = folder() / "holiday.bmp";
+    ASSERT_TRUE(tk::saveBmp(tk::Surface(64, 48, tk::rgb(250, 10, 10)), outside));
+    tk::app::setFilesKind(tk::app::FilesKind::PlayerFolder, folder());
+    const fs::path marker = samplesMarker(folder());
+    const struct {
+        const char* what;
+        std::function<void(libfrm&)> act;
+        bool marked;
+    } cases[] = {
+        {"add cancelled",
+         [](libfrm& d) {
+             dialogs().files.push_back(std::nullopt);
+             tk::drive::click(d.cb_add);
+         },
+         false},
+        {"delete answered No",
+         [](libfrm& d) {
+             dialogs().answers.push_back(tk::IdNo);
+             dragToBasket(d, 0);
+         },
+         false},
+        {"added",
+         [&](libfrm& d) {
+             dialogs().files.push_back(outside.native());
+             tk::drive::click(d.cb_add);
+         },
+         true},
+        {"deleted",
+         [](libfrm& d) {
+             dialogs().answers.push_back(tk::IdYes);
+             dragToBasket(d, 0);
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(marker);
+        browse(c.act);
+        EXPECT_EQ(fs::exists(marker), c.marked);
+    }
+    tk::app::setFilesKind(tk::app::FilesKind::ProgramFolder);
 }
 
 TEST_F(Library, LeavingTheBasketBringsTheCarryingHandBack) {
