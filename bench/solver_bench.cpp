@@ -167,7 +167,8 @@ const std::vector<Homes>& hardestBoards() {
 
 // The reference for P11: IDA* as it is usually written over the same additive 6-6-3 tables,
 // with the larger of the board's and its mirror's sums: each move ranks the moved piece's group
-// of the board and of the mirror afresh and looks both up.
+// of the board afresh and looks it up, then the mirror's only if the board's own sum leaves the
+// move within the limit.
 class PlainIda {
 public:
     explicit PlainIda(const Homes& homes) {
@@ -230,11 +231,22 @@ private:
             cell_[blank] = t, cell_[q] = 15, pos_[t] = uint8_t(blank), pos_[15] = uint8_t(q);
             mpos_[mt] = mirror_[blank], mpos_[15] = mirror_[q];
             const int oh = h_[gi], omh = mh_[mi];
-            h_[gi] = look(pos_, gi), mh_[mi] = look(mpos_, mi);
-            sum_ += h_[gi] - oh, msum_ += mh_[mi] - omh;
-            if (dfs(g + 1, blank)) return true;
-            sum_ -= h_[gi] - oh, msum_ -= mh_[mi] - omh;
-            h_[gi] = oh, mh_[mi] = omh;
+            // Each sum is tried against the limit as soon as it is known, before the other's
+            // lookup and before the call.
+            const int h = look(pos_, gi);
+            int fq = g + 1 + sum_ + h - oh;
+            if (fq <= bound_) {
+                const int mh = look(mpos_, mi);
+                fq = std::max(fq, g + 1 + msum_ + mh - omh);
+                if (fq <= bound_) {
+                    h_[gi] = h, mh_[mi] = mh;
+                    sum_ += h - oh, msum_ += mh - omh;
+                    if (dfs(g + 1, blank)) return true;
+                    sum_ -= h - oh, msum_ -= mh - omh;
+                    h_[gi] = oh, mh_[mi] = omh;
+                }
+            }
+            if (fq > bound_) next_ = std::min(next_, fq);
             mpos_[mt] = mirror_[q], mpos_[15] = mirror_[blank];
             cell_[q] = t, cell_[blank] = 15, pos_[t] = uint8_t(q), pos_[15] = uint8_t(blank);
         }

@@ -51,6 +51,24 @@ struct Tables {
     std::array<uint8_t, 16> slotOf{}; // by home: its place in its group's list
     // By group and place: how much the group's rank moves when that place's digit moves by one.
     std::array<std::array<int32_t, 16>, 3> weight{};
+    // By piece: its place's weight. By moving piece and another piece of its group that it passes
+    // on its way up or down: how that moves the group's rank (see Search::shift).
+    std::array<int32_t, 16> step{};
+    std::array<std::array<int32_t, 16>, 16> pass{};
+    // The moves from each cell of the blank but back to the one it came from, by that cell
+    // (+ 1, 0 for none). A move names the cells a piece passes on its way up or down, for the
+    // board and for the mirror; the cell n * n, which always holds the blank, stands in for
+    // them on a move sideways, so counting them needs no branch.
+    struct Move {
+        int8_t to = 0, mto = 0, by = 0, mby = 0;
+        bool left = false; // a quarter turn anticlockwise from the blank's last step
+        uint8_t over[3]{}, mover[3]{};
+    };
+    struct Moves {
+        int count = 0;
+        Move move[4];
+    };
+    std::array<std::array<Moves, 17>, 16> moves{};
 };
 
 Tables makeTables(int n) {
@@ -80,6 +98,41 @@ Tables makeTables(int n) {
             t.slotOf[tiles[size_t(s)]] = uint8_t(s);
         }
         t.groups.push_back(std::move(g));
+    }
+    const auto nb = neighbours(n);
+    const auto mirror = [n](int p) { return p % n * n + p / n; };
+    const auto over = [n](uint8_t* cells, int a, int b) {
+        const bool upDown = a - b == n || b - a == n;
+        for (int k = 0; k < n - 1; ++k) cells[k] = uint8_t(upDown ? std::min(a, b) + 1 + k : n * n);
+    };
+    for (int p = 0; p < n * n; ++p)
+        for (int prev = -1; prev < n * n; ++prev) {
+            auto& list = t.moves[size_t(p)][size_t(prev + 1)];
+            for (const int8_t q : nb[size_t(p)]) {
+                if (q < 0 || q == prev) continue;
+                auto& m = list.move[size_t(list.count++)];
+                m.to = q, m.mto = int8_t(mirror(q));
+                m.by = int8_t(p - q), m.mby = int8_t(mirror(p) - mirror(q));
+                const int was = p - prev, step = q - p;
+                m.left = prev >= 0 && (was == 1    ? step == -n
+                                       : was == -n ? step == -1
+                                       : was == -1 ? step == n
+                                                   : step == 1);
+                over(m.over, q, p);
+                over(m.mover, mirror(q), mirror(p));
+            }
+        }
+    for (int a = 0; a < n * n; ++a) {
+        const int g = t.groupOf[size_t(a)];
+        if (g < 0) continue;
+        const auto& w = t.weight[size_t(g)];
+        const int slot = t.slotOf[size_t(a)];
+        t.step[size_t(a)] = w[size_t(slot)];
+        for (int b = 0; b < n * n; ++b) {
+            if (b == a || t.groupOf[size_t(b)] != g) continue;
+            const int s = t.slotOf[size_t(b)];
+            t.pass[size_t(a)][size_t(b)] = s < slot ? -w[size_t(slot)] : w[size_t(s)];
+        }
     }
     return t;
 }
@@ -111,17 +164,18 @@ class Search {
 public:
     static constexpr int cells = n * n;
     static constexpr uint8_t blankTile = cells - 1;
+    using Cell = uint8_t;
 
     explicit Search(const Homes& homes, Limits* limits = nullptr)
         : t_(&tables(n)), limits_(limits) {
+        for (size_t g = 0; g < t_->groups.size(); ++g) table_[g] = t_->groups[g].table;
         for (int p = 0; p < cells; ++p) {
             cell_[p] = uint8_t(homes[size_t(p)]);
             mirror_[p] = uint8_t(p % n * n + p / n);
             if (cell_[p] == blankTile) blank_ = p;
         }
         for (int p = 0; p < cells; ++p) mcell_[p] = mirror_[cell_[mirror_[p]]];
-        const auto nb = neighbours(n);
-        std::copy(nb.begin(), nb.end(), nb_);
+        cell_[cells] = mcell_[cells] = blankTile;
         init();
     }
 
@@ -138,7 +192,7 @@ public:
             if (limits_ && limits_->floor)
                 bound_ = std::max(bound_, wh * limits_->floor->load(std::memory_order_relaxed));
             next_ = std::numeric_limits<int>::max();
-            if (dfs(0, -1)) return path_;
+            if (dfs(0, -1)) return path();
             if (nodes_ > budget_) return std::nullopt;
             if (wg == wh) proved(next_);
         }
@@ -165,7 +219,7 @@ public:
             }
             next_ = std::numeric_limits<int>::max();
             if (bound_ < fromBound || threads < 2) {
-                if (dfs(0, -1)) return path_;
+                if (dfs(0, -1)) return path();
                 if (nodes_ > budget_) return std::nullopt;
                 proved(next_);
                 continue;
@@ -175,7 +229,7 @@ public:
             splitAt_ = splitAt;
             const bool shallow = dfs(0, -1);
             starts_ = nullptr;
-            if (shallow) return path_;
+            if (shallow) return path();
             if (nodes_ > budget_) return std::nullopt;
             std::atomic<size_t> taken{0}, first{starts.size()};
             std::mutex m;
@@ -184,16 +238,17 @@ public:
             auto work = [&] {
                 for (size_t i; (i = taken++) < starts.size() && i < first;) {
                     Search s = *this;
+                    s.depth_ = 0, s.lefts_ = 0;
                     int prev = -1;
                     for (const int16_t q : starts[i]) prev = s.blank_, s.play(q);
                     s.next_ = std::numeric_limits<int>::max();
                     s.stop_ = &first;
                     s.task_ = i;
-                    const bool hit = s.dfs(splitAt, prev);
+                    const bool hit = s.dfs(splitAt, prev, s.lefts_);
                     const std::lock_guard lock(m);
                     next = std::min(next, s.next_);
                     if (hit && i < first) {
-                        solution = std::move(s.path_);
+                        solution = s.path();
                         first = i;
                     }
                 }
@@ -212,39 +267,43 @@ public:
     int bound() const { return std::max(sum_, mirrorSum_); }
 
 private:
+    std::vector<int16_t> path() const { return {path_, path_ + depth_}; }
     // No solution is shorter than `length`.
     void proved(int length) {
         if (limits_) limits_->proven = length;
     }
-    int count(int g, int32_t r) const { return t_->groups[size_t(g)].at(uint32_t(r)); }
-    // How the rank of the group of `tile` on board `on` moves when the tile goes from cell a to
-    // the blank at b. A digit of the rank is the tile's cell less the group's cells before it
-    // that come earlier in the group's list, so only tiles between a and b change theirs.
-    int32_t shift(const uint8_t* on, int tile, int a, int b) const {
+    int count(int g, int32_t r) const { return table_[g][r]; }
+    // How the rank of the group of `tile` on board `on` moves when the tile goes `by` cells on
+    // to the blank, passing the cells `over` (the blank's own cell stands for none). A digit of
+    // the rank is the tile's cell less the group's cells before it that come earlier in the
+    // group's list, so only the tiles it passes change theirs.
+    int32_t shift(const Cell* on, int tile, int by, const uint8_t* over) const {
         const Tables& t = *t_;
-        const int g = t.groupOf[size_t(tile)], slot = t.slotOf[size_t(tile)];
-        const auto& w = t.weight[size_t(g)];
-        int32_t d = (b - a) * w[size_t(slot)];
-        if (b - a == 1 || a - b == 1) return d;
-        const int sign = b > a ? 1 : -1;
-        for (int c = std::min(a, b) + 1; c < std::max(a, b); ++c) {
-            const int other = on[c];
-            if (t.groupOf[size_t(other)] != g) continue;
-            const int s = t.slotOf[size_t(other)];
-            d += sign * (s < slot ? -w[size_t(slot)] : w[size_t(s)]);
-        }
-        return d;
+        const auto& pass = t.pass[size_t(tile)];
+        int32_t passed = 0;
+        for (int k = 0; k < n - 1; ++k) passed += pass[on[over[k]]];
+        return by * t.step[size_t(tile)] + (by > 0 ? passed : -passed);
     }
 
-    bool dfs(int g, int prev) {
+    // Six steps of the blank round a square of four cells, turning anticlockwise at each, leave
+    // the board as the six turning clockwise from the same cell do (twelve round it either way
+    // leave it as it was). So no path takes the first: of the paths alike, one always has fewer
+    // anticlockwise turns, and on a shortest solution every board is within every pass's limit,
+    // so a shortest solution that never takes them is still found and still cut off where the
+    // search needs it. `lefts` counts the anticlockwise turns just made in a row.
+    bool dfs(int g, int prev, int lefts = 0) {
         const int f = wg * g + wh * std::max(sum_, mirrorSum_);
         if (f > bound_) {
             next_ = std::min(next_, f);
             return false;
         }
-        if (sum_ == 0) return true;
+        if (sum_ == 0) {
+            depth_ = g;
+            return true;
+        }
         if (starts_ && g == splitAt_) {
-            starts_->push_back(path_);
+            depth_ = g;
+            starts_->push_back(path());
             return false;
         }
         if (++nodes_ > budget_) return false;
@@ -254,32 +313,41 @@ private:
             if (limits_ && limits_->spent(4096)) budget_ = 0;
         }
         const int blank = blank_, mb = mirror_[blank];
-        for (const int8_t q : nb_[blank]) {
-            if (q < 0 || q == prev) continue;
-            const uint8_t piece = cell_[q];
+        const auto& moves = t_->moves[size_t(blank)][size_t(prev + 1)];
+        for (int k = 0; k < moves.count; ++k) {
+            const auto& move = moves.move[k];
+            const int turns = move.left ? lefts + 1 : 0;
+            if (turns == 5) continue;
+            const int q = move.to;
+            const int piece = cell_[q];
             const int gi = t_->groupOf[piece];
             const int old = hg_[gi];
-            const int32_t r = rank_[gi] + shift(cell_, piece, q, blank);
+            const int32_t r = rank_[gi] + shift(cell_, piece, move.by, move.over);
             const int h = count(gi, r);
-            // The mirror's table is looked at only when the board's own does not cut the move off.
+            // The mirror's entry is read only when the board's own does not cut the move off.
             const int fq = wg * (g + 1) + wh * (sum_ + h - old);
             if (fq > bound_) {
                 next_ = std::min(next_, fq);
                 continue;
             }
-            const uint8_t mp = mirror_[piece], mq = mirror_[q];
+            const int mp = mirror_[piece], mq = mirror_[q];
             const int mi = t_->groupOf[mp];
             const int oldMirror = hm_[mi];
             const int32_t oldRank = rank_[gi], oldMirrorRank = mrank_[mi];
-            const int32_t mr = oldMirrorRank + shift(mcell_, mp, mq, mb);
+            const int32_t mr = oldMirrorRank + shift(mcell_, mp, move.mby, move.mover);
             const int hmi = count(mi, mr);
+            // Cut off here rather than in the call, which would make and unmake the move first.
+            const int fm = wg * (g + 1) + wh * (mirrorSum_ + hmi - oldMirror);
+            if (fm > bound_) {
+                next_ = std::min(next_, fm);
+                continue;
+            }
             cell_[blank] = piece, cell_[q] = blankTile, blank_ = q;
             mcell_[mb] = mp, mcell_[mq] = blankTile;
             rank_[gi] = r, hg_[gi] = h, sum_ += h - old;
             mrank_[mi] = mr, hm_[mi] = hmi, mirrorSum_ += hmi - oldMirror;
-            path_.push_back(q);
-            if (dfs(g + 1, blank)) return true;
-            path_.pop_back();
+            path_[g] = int16_t(q);
+            if (dfs(g + 1, blank, turns)) return true;
             mrank_[mi] = oldMirrorRank, hm_[mi] = oldMirror, mirrorSum_ -= hmi - oldMirror;
             rank_[gi] = oldRank, hg_[gi] = old, sum_ -= h - old;
             mcell_[mq] = mp, mcell_[mb] = blankTile;
@@ -294,14 +362,18 @@ private:
         const int blank = blank_, mb = mirror_[blank];
         const uint8_t piece = cell_[q], mp = mirror_[piece], mq = mirror_[q];
         const int gi = t_->groupOf[piece], mi = t_->groupOf[mp];
-        rank_[gi] += shift(cell_, piece, q, blank);
-        mrank_[mi] += shift(mcell_, mp, mq, mb);
+        const auto& moves = t_->moves[size_t(blank)][size_t(from_ + 1)];
+        const auto& move = *std::find_if(moves.move, moves.move + moves.count,
+                                         [&](const auto& m) { return m.to == q; });
+        lefts_ = move.left ? lefts_ + 1 : 0, from_ = blank;
+        rank_[gi] += shift(cell_, piece, move.by, move.over);
+        mrank_[mi] += shift(mcell_, mp, move.mby, move.mover);
         const int h = count(gi, rank_[gi]), hmi = count(mi, mrank_[mi]);
         sum_ += h - hg_[gi], hg_[gi] = h;
         mirrorSum_ += hmi - hm_[mi], hm_[mi] = hmi;
         cell_[blank] = piece, cell_[q] = blankTile, blank_ = q;
         mcell_[mb] = mp, mcell_[mq] = blankTile;
-        path_.push_back(int16_t(q));
+        path_[depth_++] = int16_t(q);
     }
 
     void init() {
@@ -322,22 +394,26 @@ private:
     }
 
     const Tables* t_;
+    const uint8_t* table_[3]{}; // by group
     Limits* limits_;
     const std::atomic<size_t>* stop_ = nullptr;
     size_t task_ = 0;
     std::vector<std::vector<int16_t>>* starts_ = nullptr; // where the shared starts are gathered
     int splitAt_ = 0;
-    uint8_t cell_[cells]{};  // the home of the piece at each cell
-    uint8_t mcell_[cells]{}; // the same for the mirror image
+    Cell cell_[cells + 1]{};  // the home of the piece at each cell, and the blank (see Move)
+    Cell mcell_[cells + 1]{}; // the same for the mirror image
     uint8_t mirror_[cells]{};
-    std::array<int8_t, 4> nb_[cells];
     int32_t rank_[3]{}, mrank_[3]{};
     int hg_[3]{}, hm_[3]{};
     int sum_ = 0, mirrorSum_ = 0;
     int blank_ = 0;
     int bound_ = 0, next_ = 0;
     uint64_t nodes_ = 0, budget_ = std::numeric_limits<uint64_t>::max();
-    std::vector<int16_t> path_;
+    // The moves made; the first depth_ lead to the solved board or a shared start (no search
+    // goes past 1.2 times a shortest solution's 80 moves).
+    int16_t path_[256]{};
+    int depth_ = 0;
+    int lefts_ = 0, from_ = -1; // dfs's `lefts` and `prev` after the moves play() made
 };
 
 std::optional<std::vector<int16_t>> shortest(const Homes& homes, int n, uint64_t budget,

@@ -8,8 +8,10 @@ source "$(dirname "$0")/lib/e2e.sh"
 
 dir=$E2E_TMP/game
 picture=$ZOLTA_FIXTURES/play/tiles.bmp
-# Real time: the game's own waits are not skipped, as for a player.
-coproc DRV { exec "$ZOLTA_DRIVER" --real-time --dir "$dir" 2>"$E2E_TMP/driver.err"; }
+# Real time: the game's own waits are not skipped, as for a player. On one processor, so that the
+# board below stays unproven for the test's first seconds (on many, its proof takes about three).
+cpu=$(taskset -pc $$ | sed 's/.*: //; s/[-,].*//')
+coproc DRV { exec taskset -c "$cpu" "$ZOLTA_DRIVER" --real-time --dir "$dir" 2>"$E2E_TMP/driver.err"; }
 # shellcheck disable=SC2034 # read by lib/session.sh
 DRV_ERR=$E2E_TMP/driver.err
 # shellcheck source=lib/session.sh
@@ -23,7 +25,7 @@ solver() {
 }
 
 # One of the boards farthest from solved (written with the blank as 0 top left, turned half
-# round for this game): no search finds its shortest solution in a few seconds.
+# round for this game): no search on one processor finds its shortest solution in a few seconds.
 far=(15 14 8 12 10 11 9 13 2 6 5 1 3 7 4 0)
 homes=()
 for ((p = 15; p >= 0; p--)); do homes+=($((15 - far[p]))); done

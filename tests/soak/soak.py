@@ -722,6 +722,22 @@ class Soak:
         self.held = False
         return self.act(["release libfrm %d %d" % (x, y)], "release")
 
+    def statfrm_action(self):
+        # The statistics open from a press on the record too; they are looked at, then closed.
+        rng = self.rng
+        r = rng.random()
+        if r < 0.4:
+            return self.act(["click statfrm.cb_close"], "close")
+        if r < 0.6:
+            return self.act(["close statfrm"], "close")
+        x, y = rng.randrange(700), rng.randrange(450)
+        if r < 0.8:
+            return self.act(["move statfrm %d %d" % (x, y)], "hover")
+        self.held = True
+        self.act(["press statfrm %d %d" % (x, y)], "press")
+        self.held = False
+        return self.act(["release statfrm %d %d" % (x, y)], "release")
+
     def step(self):
         v = self.v
         modal = v.modal
@@ -729,6 +745,8 @@ class Soak:
             return self.rzfrm_action()
         if modal == "libfrm":
             return self.libfrm_action()
+        if modal == "statfrm":
+            return self.statfrm_action()
         if modal is not None:
             raise Failure("an unexpected modal form %s" % modal)
         if "tlmain" not in v.forms:
@@ -759,6 +777,8 @@ class Soak:
                 self.act(["click rzfrm.cb_cancel"], "cancel")
             elif v.modal == "libfrm":
                 self.act(["click libfrm.cb_cancel"], "cancel")
+            elif v.modal == "statfrm":
+                self.act(["click statfrm.cb_close"], "close")
             elif "tlmain" not in v.forms:
                 self.act(["restore tlmin"], "restore")
             elif v.hlpdoc:
