@@ -134,6 +134,7 @@ void PuzzleProgress::begin(bool inPlay) {
     begun_ = inPlay;
     result_.clear();
     fewestStale_ = true;
+    boundSinceMoves_ = false;
     dealt_ = false;
 }
 
@@ -268,9 +269,11 @@ ProgressFigures PuzzleProgress::figures() {
             same = boundBoard_[size_t(p)] == t.Board[size_t(p)].HomePos;
         if (!same) {
             boundBoard_ = homesOfBoard();
+            const bool solvable =
+                boundSinceMoves_ ? bound_.has_value() : solver::solvable(boundBoard_, t.GridSize);
             bound_.reset();
-            if (solver::solvable(boundBoard_, t.GridSize))
-                bound_ = solver::lowerBound(boundBoard_, t.GridSize);
+            if (solvable) bound_ = solver::lowerBound(boundBoard_, t.GridSize);
+            boundSinceMoves_ = true;
             boundTables_ = false;
         }
         // On 5 x 5 the tables say more once the service has opened them (never waited for here).

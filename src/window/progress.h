@@ -99,7 +99,9 @@ private:
     // cannot be solved.
     std::vector<int16_t> boundBoard_;
     std::optional<int> bound_;
-    bool boundTables_ = false;       // bound_ has had the 5 x 5 tables' say
+    bool boundTables_ = false; // bound_ has had the 5 x 5 tables' say
+    // Only moves were made since it was worked out: no slide makes a board solvable or not.
+    bool boundSinceMoves_ = false;
     bool dealt_ = false;             // the puzzle in play began with a scramble (not a load)
     std::unique_ptr<Panels> panels_; // made when there is first something to show
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);

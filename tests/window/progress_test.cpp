@@ -437,6 +437,15 @@ TEST_F(Progress, FourByFourComesFromTheServiceAndLargerShowABound) {
         EXPECT_EQ(*bound, expected);
         EXPECT_EQ(caption("lblprogress_l(6)"), "Fewest moves left");
         EXPECT_EQ(caption("lblprogress_l(7)"), "at least " + progress::movesText(*bound));
+        // And again after a move, of the board it left.
+        const int before = moves();
+        key("Down");
+        if (moves() == before) key("Up");
+        ASSERT_EQ(moves(), before + 1);
+        expected = solver::lowerBound(boardHomes(), n);
+        if (n == 5) expected = std::max(expected, solver::gameBound5(boardHomes()).value_or(0));
+        EXPECT_EQ(figures().fewestAtLeast, expected);
+        EXPECT_EQ(caption("lblprogress_l(7)"), "at least " + progress::movesText(expected));
     }
 }
 

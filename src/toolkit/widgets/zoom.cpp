@@ -5,6 +5,7 @@
 #include "toolkit/widgets/native.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
@@ -61,20 +62,16 @@ void setRatio(double r) {
     QScreen* s = screen();
     if (!s || r <= 0) return;
     screenRatio();
-    if (unitRatio == 0) {
-        // Measured at the first call, the start's, before any window is drawn, even where the
-        // start keeps the screen's ratio: a factor set turns Qt's scaling on for good, and Qt
-        // sizes a window's backing store again for a new ratio only where its scaling was on
-        // when it last painted. Off, the first zoom from a start at 1 would paint into a store
-        // of the old device size, and the window's new part would never be painted. (A factor
-        // of 1 alone would leave the platform's own in force until another was set.)
-        const double was = s->devicePixelRatio();
-        QHighDpiScaling::setScreenFactor(s, 2.0);
-        unitRatio = s->devicePixelRatio() / 2.0;
-        QHighDpiScaling::setScreenFactor(s, was / unitRatio);
-    }
     if (std::abs(r - ratio()) < 1e-9) return;
     chosen = r;
+    // Qt's scaling is left off until a ratio other than the screen's is asked for: once on, it
+    // is on for good, and then every event and paint looks the screen's factor up by name.
+    const bool wasScaling = QHighDpiScaling::isActive();
+    if (unitRatio == 0) {
+        // A factor of 1 would leave the platform's own in force until another was set.
+        QHighDpiScaling::setScreenFactor(s, 2.0);
+        unitRatio = s->devicePixelRatio() / 2.0;
+    }
     // Each window keeps its size in pixels; its native window takes the new device size.
     std::vector<std::pair<QWidget*, QRect>> windows;
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -83,6 +80,12 @@ void setRatio(double r) {
     for (auto& [w, g] : windows) {
         sendScreenChange(w);
         w->windowHandle()->setGeometry(g);
+        // Qt sizes a backing store again for a new ratio only where its scaling was on when it
+        // last painted: from a start at 1 the store would keep the old device size, and the
+        // window's new part would never be painted. Where it was on, Qt does it at the next
+        // paint; done here too, it would leave Qt's scaled view of the store on freed pixels.
+        if (!wasScaling)
+            if (QBackingStore* b = w->backingStore()) b->resize(b->size());
     }
     for (Form* f : forms()) {
         f->checkRatio();
