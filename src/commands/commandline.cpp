@@ -1,5 +1,7 @@
 #include "commands/commandline.h"
 
+#include "toolkit/text.h"
+
 #include <array>
 #include <string_view>
 
@@ -52,30 +54,35 @@ CommandLine readCommandLine(const std::vector<std::string>& args) {
         }
         if (oneOf(windowFlags, name)) continue;
         c.action = CommandLine::Action::Error;
-        c.error = "unknown option '" + a + "'";
+        // TRANSLATORS: the command line's error, after "zolta: "; %1 the option as given.
+        c.error = tk::fill(tk::tr("unknown option '%1'"), {a});
         return c;
     }
     return c;
 }
 
 std::string usageText(const std::string& filesFolder) {
-    return "Usage: zolta [--] [PICTURE]\n"
-           "       zolta --help | --version\n"
-           "\n"
-           "A picture puzzle game: the picture is cut into pieces and mixed up, as a sliding\n"
-           "puzzle or a drag puzzle with a tray, and you put it back together.\n"
-           "\n"
-           "  PICTURE    a JPEG, GIF or BMP file to open at the start; given while the game\n"
-           "             runs, the running game opens it and this start ends\n"
-           "  --         ends the options: a picture whose name begins with a dash follows\n"
-           "  --help     prints this text and ends\n"
-           "  --version  prints the version and ends\n"
-           "\n"
-           "Qt's own options (-platform NAME, -display NAME, ...) are passed on to Qt.\n"
-           "\n"
-           "The picture library lib/, the saved puzzle zolta.pzl and the game's other files\n"
-           "are kept in " +
-           filesFolder + "\n";
+    // TRANSLATORS: zolta --help. Keep the option names, "zolta" and the file names; align the
+    // columns anew and keep the lines within 80 characters. %1 is where the files are kept,
+    // the end of the sentence.
+    return tk::fill(
+        tk::tr("Usage: zolta [--] [PICTURE]\n"
+               "       zolta --help | --version\n"
+               "\n"
+               "A picture puzzle game: the picture is cut into pieces and mixed up, as a sliding\n"
+               "puzzle or a drag puzzle with a tray, and you put it back together.\n"
+               "\n"
+               "  PICTURE    a JPEG, GIF or BMP file to open at the start; given while the game\n"
+               "             runs, the running game opens it and this start ends\n"
+               "  --         ends the options: a picture whose name begins with a dash follows\n"
+               "  --help     prints this text and ends\n"
+               "  --version  prints the version and ends\n"
+               "\n"
+               "Qt's own options (-platform NAME, -display NAME, ...) are passed on to Qt.\n"
+               "\n"
+               "The picture library lib/, the saved puzzle zolta.pzl and the game's other files\n"
+               "are kept in %1\n"),
+        {filesFolder});
 }
 
 std::string versionText() { return "zolta " ZOLTA_VERSION "\n"; }

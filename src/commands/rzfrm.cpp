@@ -49,7 +49,7 @@ rzfrm::rzfrm()
         o.setBackColor(design::DialogGrey);
         o.setTabIndex(1 + i);
         // Read as "2 × 2", not as the caption's " 2 * 2".
-        tk::access::setName(o, spoken::fill(spoken::GridChoice, {std::to_string(i + 2)}));
+        tk::access::setName(o, spoken::fill(tk::tr(spoken::GridChoice), {std::to_string(i + 2)}));
         szopt.wire(i);
     }
 

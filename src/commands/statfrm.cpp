@@ -23,15 +23,18 @@ std::string averageText(const std::optional<int64_t>& ms, int solves, int n) {
 
 std::string tipOf(const solves::Entry& e, size_t number, size_t of) {
     const std::string n = std::to_string(number), all = std::to_string(of);
-    std::string s = e.moves == 1
-                        ? tk::fill("Solve %1 of %2: 1 move in %3", {n, all, solves::timeText(e.ms)})
-                        : tk::fill("Solve %1 of %2: %3 moves in %4",
-                                   {n, all, progress::movesText(e.moves), solves::timeText(e.ms)});
-    if (e.fewest) s += "\n" + tk::fill("Fewest at the start: %1", {progress::movesText(*e.fewest)});
+    // TRANSLATORS: a point's tip in the statistics chart: %1 the solve's number, %2 how many
+    // there are, %3 its moves ("1 234"), %4 its time ("1:02.45").
+    std::string s = tk::fill(tk::trn("Solve %1 of %2: %3 move in %4",
+                                     "Solve %1 of %2: %3 moves in %4", unsigned(e.moves)),
+                             {n, all, progress::movesText(e.moves), solves::timeText(e.ms)});
+    if (e.fewest)
+        s += "\n" + tk::fill(tk::tr("Fewest at the start: %1"), {progress::movesText(*e.fewest)});
     s += "\n" + e.when;
     if (!e.picture.empty()) s += "\n" + e.picture;
-    if (e.help == solves::Help::Helped) s += "\n" + std::string("Helped: no figure");
-    if (e.help == solves::Help::Unknown) s += "\n" + std::string("Loaded without its figures");
+    if (e.help == solves::Help::Helped) s += std::string("\n") + tk::tr("Helped: no figure");
+    if (e.help == solves::Help::Unknown)
+        s += std::string("\n") + tk::tr("Loaded without its figures");
     return s;
 }
 
@@ -39,10 +42,11 @@ std::string tipOf(const solves::Entry& e, size_t number, size_t of) {
 
 std::string rowCaption(const solves::RowKey& k) {
     const std::string n = std::to_string(k.grid);
-    if (k.type == 'D') return tk::fill("Drag %1 \u00d7 %1", {n});
+    // TRANSLATORS: the statistics' rows, %1 the board's side: "Drag 4 × 4".
+    if (k.type == 'D') return tk::fill(tk::tr("Drag %1 \u00d7 %1"), {n});
     if (k.kind == progress::ScrambleKind::Full)
-        return tk::fill("Sliding %1 \u00d7 %1, full shuffle", {n});
-    return tk::fill("Sliding %1 \u00d7 %1", {n});
+        return tk::fill(tk::tr("Sliding %1 \u00d7 %1, full shuffle"), {n});
+    return tk::fill(tk::tr("Sliding %1 \u00d7 %1"), {n});
 }
 
 statfrm::statfrm(solves::RowKey on)
@@ -50,31 +54,36 @@ statfrm::statfrm(solves::RowKey on)
       cht_solves(*this, "cht_solves"),
       cb_export(*this, "cb_export", tk::CommandButton::PictureAboveCaption),
       cb_close(*this, "cb_close", tk::CommandButton::PictureAboveCaption), on_(on) {
-    setCaption("Statistics");
+    setCaption(tk::tr("Statistics"));
     setBackColor(design::DialogGrey);
     if (mainExists()) setIcon(theMain().icon());
 
     tbl_rows.move(10, 10, 680, 172);
-    tbl_rows.setColumns({"Puzzle", "Solves", "Best moves", "Best time", "Mean time", "ao5", "ao12",
-                         "Moves/fewest", "Moves/s"},
+    // TRANSLATORS: the statistics table's column heads. "ao5" and "ao12" are the mean time of
+    // the last 5 and 12 solves without the best and the worst, as speedcubers write it;
+    // "Moves/fewest" is the moves made over the fewest the boards needed.
+    tbl_rows.setColumns({tk::tr("Puzzle"), tk::tr("Solves"), tk::tr("Best moves"),
+                         tk::tr("Best time"), tk::tr("Mean time"), tk::tr("ao5"), tk::tr("ao12"),
+                         tk::tr("Moves/fewest"), tk::tr("Moves/s")},
                         {150, 46, 70, 66, 66, 56, 56, 80});
     tbl_rows.Change = [this] { tbl_rows_Change(); };
 
     cht_solves.move(10, 190, 680, 196);
-    cht_solves.leftCaption = "Time (s)";
-    cht_solves.lineCaption = "ao5";
-    cht_solves.rightCaption = "Moves";
-    cht_solves.markCaption = "Best";
-    cht_solves.emptyText = "No solves yet";
+    // TRANSLATORS: the statistics chart's axes and legend.
+    cht_solves.leftCaption = tk::tr("Time (s)");
+    cht_solves.lineCaption = tk::tr("ao5");
+    cht_solves.rightCaption = tk::tr("Moves");
+    cht_solves.markCaption = tk::tr("Best");
+    cht_solves.emptyText = tk::tr("No solves yet");
 
     cb_export.move(10, 396, 130, 43);
-    cb_export.setCaption("&Export\u2026");
+    cb_export.setCaption(tk::trc("statfrm", "&Export\u2026"));
     cb_export.setPicture(tk::Picture::asset("icon_save.svg", 24, 24));
     cb_export.setTabIndex(1);
     cb_export.Click = [this] { cb_export_Click(); };
 
     cb_close.move(560, 396, 130, 43);
-    cb_close.setCaption("&Close");
+    cb_close.setCaption(tk::trc("statfrm", "&Close"));
     cb_close.setPicture(tk::Picture::asset("door.svg", 24, 24));
     cb_close.setTabIndex(2);
     cb_close.Click = [this] { cb_close_Click(); };
@@ -130,11 +139,12 @@ void statfrm::tbl_rows_Change() {
 
 void statfrm::cb_export_Click() {
     const auto path =
-        tk::saveFileDialog("Export Solves", "CSV files (*.csv)|*.csv", "zolta-solves.csv");
+        tk::saveFileDialog(tk::tr("Export Solves"),
+                           tk::tr("CSV files (*.csv)") + std::string("|*.csv"), "zolta-solves.csv");
     if (!path) return;
     const std::string text = solves::csv(solveLog().entries());
     if (const auto why = tk::writeFileAtomic(*path, {text.begin(), text.end()}))
-        tk::msgBox(*why, tk::MbIconExclamation, "Export Solves");
+        tk::msgBox(*why, tk::MbIconExclamation, tk::tr("Export Solves"));
 }
 
 void tlmain::showStatistics() {

@@ -10,7 +10,9 @@
 #ifndef N_
 #define N_(english) english
 #endif
+#ifndef NN_
 #define NN_(one, many) one, many
+#endif
 
 struct Words {
     const char* text = nullptr;   // null: the figure alone

@@ -66,7 +66,7 @@ libfrm::libfrm(tlmain& main)
     }
 
     libscroll.move(29, 246, 393, 21);
-    tk::access::setName(libscroll, spoken::Pages);
+    tk::access::setName(libscroll, tk::tr(spoken::Pages));
     libscroll.setMin(paging::FirstValue);
     libscroll.setMax(6);
     libscroll.setValue(6);
@@ -75,7 +75,7 @@ libfrm::libfrm(tlmain& main)
     libscroll.Change = [this] { libscroll_Change(); };
 
     tk::access::setRole(cb_del, tk::access::Role::Graphic);
-    tk::access::setName(cb_del, spoken::Delete);
+    tk::access::setName(cb_del, tk::tr(spoken::Delete));
     cb_del.move(38, 295, 24, 24);
     cb_del.stretch = true;
     cb_del.setPicture(tk::Picture::asset("basket.svg", 24, 24));
@@ -155,7 +155,7 @@ void libfrm::nameSlots() {
         tk::ImageCtl& slot = libimg(k);
         // A screen reader lists the pictures by their files' names; an empty slot is no item.
         ax::setRole(slot, slot.tag.empty() ? ax::Role::Ignored : ax::Role::ListItem);
-        ax::setGroup(slot, spoken::Pictures);
+        ax::setGroup(slot, tk::tr(spoken::Pictures));
         ax::setName(slot, std::filesystem::path(slot.tag).filename().string());
     }
 }

@@ -11,6 +11,10 @@
 #ifndef N_
 #define N_(english) english
 #endif
+// Marks the two English forms of a text looked up later by its count.
+#ifndef NN_
+#define NN_(one, many) one, many
+#endif
 
 namespace tk {
 

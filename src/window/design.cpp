@@ -58,7 +58,7 @@ void applyMain(tlmain& f) {
     hideBox(slot0, BoardPink);
     f.tlpcs.onWire([&f](tk::PictureBox& slot, int index) {
         tk::access::setRole(slot, tk::access::Role::ListItem);
-        tk::access::setGroup(slot, spoken::Tray);
+        tk::access::setGroup(slot, tk::tr(spoken::Tray));
         tk::access::setName(slot, ScreenReader::slotText(index));
         slot.MouseDown = [&f, index](const tk::MouseArgs& a) {
             dragkeys::mousePressed(f);

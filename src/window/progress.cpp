@@ -326,7 +326,7 @@ void PuzzleProgress::speak(const ProgressFigures& fig, const std::vector<std::st
     auto& l = panels_->left;
     auto& r = panels_->right;
     auto name = [&](const char* format, const std::string& figure) {
-        return figure.empty() ? std::string() : spoken::fill(format, {figure});
+        return figure.empty() ? std::string() : spoken::fill(tk::tr(format), {figure});
     };
     ax::setName(*l[0], name(spoken::Moves, left[1]));
     // The clock's every second is there to read, not announced.
@@ -337,16 +337,19 @@ void PuzzleProgress::speak(const ProgressFigures& fig, const std::vector<std::st
     const std::string n = std::to_string(t.GridSize);
     std::string best;
     if (fig.shown)
-        best = fig.best ? spoken::fill(spoken::Best, {n, progress::movesText(fig.best->moves),
-                                                      progress::timeText(fig.best->seconds)})
-                        : spoken::fill(spoken::BestNone, {n});
+        best =
+            fig.best
+                ? spoken::fill(tk::trn(spoken::Best[0], spoken::Best[1], unsigned(fig.best->moves)),
+                               {n, progress::movesText(fig.best->moves),
+                                progress::timeText(fig.best->seconds)})
+                : spoken::fill(tk::tr(spoken::BestNone), {n});
     ax::setName(*r[0], best);
     std::string result;
     for (size_t i = 5; i < right.size(); ++i) {
         if (right[i].empty()) continue;
         result = result.empty() ? right[i]
-                 : i == 6       ? spoken::fill(spoken::ResultThen, {result, right[i]})
-                                : spoken::fill(spoken::ResultMore, {result, right[i]});
+                 : i == 6       ? spoken::fill(tk::tr(spoken::ResultThen), {result, right[i]})
+                                : spoken::fill(tk::tr(spoken::ResultMore), {result, right[i]});
     }
     ax::setName(*r[5], result);
 }

@@ -6,11 +6,29 @@
 #include "window/spoken.h"
 #include "window/tlmain.h"
 
+#include <string>
+#include <utility>
+
 namespace {
 
 using tk::access::Role;
 
 std::string number(int n) { return std::to_string(n); }
+
+// The key as the player's keyboard names its modifiers: "Strg+O" in German.
+std::string keyName(const std::string& key) {
+    // TRANSLATORS: the modifier keys as the language's keyboards name them.
+    const std::pair<std::string, const char*> modifiers[] = {{"Ctrl+", tk::trc("key", "Ctrl")},
+                                                             {"Shift+", tk::trc("key", "Shift")},
+                                                             {"Alt+", tk::trc("key", "Alt")}};
+    std::string out, rest = key;
+    for (const auto& [english, said] : modifiers)
+        if (rest.rfind(english, 0) == 0) {
+            out += std::string(said) + "+";
+            rest.erase(0, english.size());
+        }
+    return out + rest;
+}
 
 } // namespace
 
@@ -19,20 +37,21 @@ ScreenReader::ScreenReader(tlmain& f) : f_(f) {
     for (tk::CommandButton* b :
          {&f.cb_new, &f.cb_lib, &f.cb_load, &f.cb_save, &f.cb_type, &f.cb_grid, &f.cb_resize,
           &f.cb_scramble, &f.cb_full, &f.cb_help, &f.cb_helpdoc, &f.cb_min, &f.cb_exit}) {
-        // The tooltip names the button; its key, where it has one, describes it.
+        // The tooltip names the button; its key, where it has one, describes it. The shortcut
+        // keeps Qt's own form, which the platform's bridge reads.
         const std::string key = f.keyOf(*b);
-        ax::setDescription(*b, key);
+        ax::setDescription(*b, keyName(key));
         ax::setShortcut(*b, key);
     }
     ax::setRole(f.fr_cmd, Role::ToolBar);
-    ax::setName(f.fr_cmd, spoken::Commands);
-    ax::setName(f.tlrz, spoken::Board);
+    ax::setName(f.fr_cmd, tk::tr(spoken::Commands));
+    ax::setName(f.tlrz, tk::tr(spoken::Board));
     ax::setGrid(f.tlrz, this);
     ax::setRole(f.tlrz_s, Role::Pane);
-    ax::setName(f.tlrz_s, spoken::FullImage);
+    ax::setName(f.tlrz_s, tk::tr(spoken::FullImage));
     ax::setDescription(f.tlrz_s, f.lblmsg.caption);
     ax::setRole(f.hlpdoc, Role::Pane);
-    ax::setName(f.hlpdoc, spoken::Help);
+    ax::setName(f.hlpdoc, tk::tr(spoken::Help));
     // The help page's words in reading order, written out by the tool that draws the page: the
     // page of the player's language, as the panel shows it, or the English one.
     const std::string language = tk::catalogueLanguage();
@@ -64,14 +83,15 @@ std::string ScreenReader::cellText(int p) {
     const auto& t = tilemod;
     const int n = t.GridSize;
     // A picture shown whole, or no puzzle yet: every piece is at home.
-    if (!t.PuzzleOn || !t.IsPlayingPos(p)) return spoken::fill(spoken::PieceHome, {number(p + 1)});
-    if (t.GameType == 'S' && p == t.BlankPos) return spoken::Gap;
+    if (!t.PuzzleOn || !t.IsPlayingPos(p))
+        return spoken::fill(tk::tr(spoken::PieceHome), {number(p + 1)});
+    if (t.GameType == 'S' && p == t.BlankPos) return tk::tr(spoken::Gap);
     // The carried piece's place shows empty until the drop.
-    if (t.DragIndex == p && t.DragFrom == "tlrz") return spoken::EmptyCell;
+    if (t.DragIndex == p && t.DragFrom == "tlrz") return tk::tr(spoken::EmptyCell);
     const int home = t.Board[size_t(p)].HomePos;
-    if (home < 0) return spoken::EmptyCell;
-    if (home == p) return spoken::fill(spoken::PieceHome, {number(home + 1)});
-    return spoken::fill(spoken::PieceAway,
+    if (home < 0) return tk::tr(spoken::EmptyCell);
+    if (home == p) return spoken::fill(tk::tr(spoken::PieceHome), {number(home + 1)});
+    return spoken::fill(tk::tr(spoken::PieceAway),
                         {number(home + 1), number(home / n + 1), number(home % n + 1)});
 }
 
@@ -80,8 +100,8 @@ std::string ScreenReader::slotText(int slot) {
     const auto& t = tilemod;
     const bool carried = t.DragIndex == slot && t.DragFrom == "pcs";
     const int home = t.PuzzleOn && !carried ? t.Tray[size_t(slot)].HomePos : -1;
-    if (home < 0) return spoken::fill(spoken::SlotEmpty, {number(slot + 1)});
-    return spoken::fill(spoken::SlotPiece, {number(slot + 1), number(home + 1)});
+    if (home < 0) return spoken::fill(tk::tr(spoken::SlotEmpty), {number(slot + 1)});
+    return spoken::fill(tk::tr(spoken::SlotPiece), {number(slot + 1), number(home + 1)});
 }
 
 void ScreenReader::nameSlots() {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The player's language through the driver: under LANGUAGE=de a refused file, the tooltips, the
 # size dialog and the panels speak German; under the C locale, where gettext reads no LANGUAGE,
-# and with no language set, the same script shows exactly the English texts.
+# and with no language set, the same script shows exactly the English texts. The command line
+# too, before anything of Qt starts, in both kinds of the game, whose catalogues lie apart.
 # shellcheck source=lib/e2e.sh
 source "$(dirname "$0")/lib/e2e.sh"
 : "${ZOLTA_FIXTURES:?ZOLTA_FIXTURES must name the fixture folder}"
@@ -109,5 +110,25 @@ expect_out "no language" "$english"
 run LANGUAGE=xx LC_ALL=C.UTF-8
 expect_rc "a language without a translation" 0
 expect_out "a language without a translation" "$english"
+
+: "${ZOLTA_BINARY:?ZOLTA_BINARY must name the zolta program}"
+: "${ZOLTA_SYSTEM_BINARY:?ZOLTA_SYSTEM_BINARY must name the system kind of zolta}"
+# ENV... PROGRAM ARGS...: the first lines of its output and of its errors.
+firsts() {
+    local first_out
+    first_out=$(env -u LANGUAGE -u LC_ALL -u LC_MESSAGES -u LANG "$@" 2>"$E2E_TMP/stderr" | head -1)
+    echo "$first_out|$(head -1 "$E2E_TMP/stderr")"
+}
+for program in "$ZOLTA_BINARY" "$ZOLTA_SYSTEM_BINARY"; do
+    got=$(firsts LANGUAGE=de LC_ALL=C.UTF-8 "$program" --help)
+    [[ $got == "Aufruf: zolta [--] [BILD]|" ]] || fail "$program --help in German: $got"
+    got=$(firsts LANGUAGE=de LC_ALL=C.UTF-8 "$program" --frob)
+    # shellcheck disable=SC1111 # German quotation marks, as the translation has them
+    [[ $got == "|zolta: unbekannte Option „--frob“" ]] || fail "$program --frob in German: $got"
+    got=$(firsts LANGUAGE=de LC_ALL=C "$program" --help)
+    [[ $got == "Usage: zolta [--] [PICTURE]|" ]] || fail "$program --help under C: $got"
+    got=$(firsts LANGUAGE=de LC_ALL=C "$program" --frob)
+    [[ $got == "|zolta: unknown option '--frob'" ]] || fail "$program --frob under C: $got"
+done
 
 e2e_done

@@ -1,15 +1,20 @@
 // Every shipped language on the real forms: each caption, option, panel figure and result line
 // fits its control, which keeps the size the English design gives it.
 #include "commands/rzfrm.h"
+#include "commands/statfrm.h"
 #include "core/progress.h"
+#include "core/solvestats.h"
 #include "drive/lib/drive.h"
 #include "library/libfrm.h"
 #include "support/game.h"
 #include "toolkit/pictures/picture.h"
 #include "toolkit/text.h"
+#include "toolkit/widgets/access.h"
 #include "toolkit/widgets/dialogs.h"
 #include "window/progress.h"
+#include "window/reader.h"
 #include "window/speech.h"
+#include "window/spoken.h"
 
 #include <gtest/gtest.h>
 
@@ -198,6 +203,54 @@ TEST_P(Translated, TheHelpPageIsTheLanguagesOwnAndLeavesTheHintItsRoom) {
     for (int y = 0; y < 46; ++y)
         for (int x = 0; x < right; ++x)
             ASSERT_EQ(want.pixel(x, y), tk::rgb(255, 255, 255)) << x << "," << y;
+}
+
+// The statistics: the buttons, the chart's legend, the column heads and the longest row captions.
+TEST_P(Translated, TheStatisticsHoldTheirWidestTexts) {
+    bool opened = false;
+    tk::setModalHooks(
+        [&] {
+            auto* dlg = dynamic_cast<statfrm*>(tk::drive::formByName("statfrm"));
+            if (!dlg) return;
+            opened = true;
+            // The figures read the same in every language: the heads and the captions here.
+            std::vector<std::vector<std::string>> rows;
+            for (const auto& [type, kind] : {std::pair{'S', progress::ScrambleKind::Walk},
+                                             {'S', progress::ScrambleKind::Full},
+                                             {'D', progress::ScrambleKind::Walk}})
+                rows.push_back({rowCaption(solves::keyOf(type, 11, kind))});
+            dlg->tbl_rows.setRows(rows);
+            EXPECT_EQ(dlg->tbl_rows.clippedColumns(), std::vector<std::string>{});
+            EXPECT_EQ(clipped(*dlg), std::vector<std::string>{});
+            dlg->cht_solves.setFigures({});
+            EXPECT_EQ(clipped(*dlg), std::vector<std::string>{}) << "with no solves";
+            EXPECT_EQ(mnemonics(*dlg).size(), 2u);
+            EXPECT_TRUE(unique(mnemonics(*dlg))) << "the statistics' Alt keys";
+            dlg->unload();
+        },
+        {});
+    f().showStatistics();
+    tk::setModalHooks({}, {});
+    EXPECT_TRUE(opened);
+}
+
+// A screen reader hears the window in the language too: no part keeps its English name.
+TEST_P(Translated, TheScreenReaderHearsTheLanguage) {
+    std::vector<std::string> names, english;
+    for (const tk::access::Node& n : tk::access::tree(f())) names.push_back(n.name);
+    for (const char* text :
+         {spoken::Board, spoken::Tray, spoken::Commands, spoken::FullImage, spoken::Help}) {
+        if (std::find(names.begin(), names.end(), text) != names.end()) english.push_back(text);
+        EXPECT_NE(std::find(names.begin(), names.end(), tk::tr(text)), names.end()) << text;
+    }
+    EXPECT_EQ(english, std::vector<std::string>{});
+    // A button's key says its modifier as the language's keyboards do.
+    std::string key;
+    for (const tk::access::Node& n : tk::access::tree(f()))
+        if (n.name == tk::tr("Open Image")) key = n.description;
+    EXPECT_EQ(key, tk::trc("key", "Ctrl") + std::string("+O"));
+    EXPECT_NE(ScreenReader::cellText(0), "piece 1, home");
+    EXPECT_NE(ScreenReader::slotText(0), "tray slot 1: empty");
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, Translated, testing::ValuesIn(shippedLanguages()),

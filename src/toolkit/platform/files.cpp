@@ -239,7 +239,7 @@ std::optional<std::string> appendLine(const fs::path& path, const std::string& l
     if (!fd.valid()) return writeError(path, std::strerror(errno));
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0) return writeError(path, std::strerror(errno));
-    if (!isOwnFile(st)) return writeError(path, "it is not a file of the player's own");
+    if (!isOwnFile(st)) return writeError(path, tk::tr("it is not a file of the player's own"));
     std::string bytes = line;
     if (st.st_size > 0) {
         char last = '\n';
@@ -253,7 +253,7 @@ std::optional<std::string> appendLine(const fs::path& path, const std::string& l
     if (std::size_t(n) != bytes.size()) {
         // A full disk took part of it: the cut line is skipped when read, and the next one
         // starts afresh.
-        return writeError(path, "the disk took only part of the line");
+        return writeError(path, tk::tr("the disk took only part of the line"));
     }
     if (::fsync(fd.get()) != 0) return writeError(path, std::strerror(errno));
     if (auto err = fd.close()) return writeError(path, std::strerror(err));
@@ -303,7 +303,7 @@ std::optional<std::string> readOwnFile(const fs::path& path, std::vector<uint8_t
     if (!in.valid()) return readError(path, std::strerror(errno));
     struct stat st {};
     if (::fstat(in.get(), &st) != 0) return readError(path, std::strerror(errno));
-    if (!isOwnFile(st)) return readError(path, "it is not a file of the player's own");
+    if (!isOwnFile(st)) return readError(path, tk::tr("it is not a file of the player's own"));
     return readOpened(path, in, st, out, maxBytes);
 }
 

@@ -133,6 +133,20 @@ void Table::selectedByPlayer(int row) {
     if (Change) Change();
 }
 
+std::vector<std::string> Table::clippedColumns() const {
+    auto* w = static_cast<detail::TableWidget*>(native_);
+    const QAbstractItemView* view = w;
+    std::vector<std::string> out;
+    for (int c = 0; c < w->columnCount() && c < int(heads_.size()); ++c) {
+        const int need =
+            std::max(w->horizontalHeader()->sectionSizeHint(c), view->sizeHintForColumn(c));
+        if (need > w->columnWidth(c))
+            out.push_back(heads_[size_t(c)] + " needs " + std::to_string(need) + " of " +
+                          std::to_string(w->columnWidth(c)));
+    }
+    return out;
+}
+
 // ---- Chart ----
 
 namespace {
@@ -207,6 +221,19 @@ void Chart::setFigures(Figures f) {
     figures_ = std::move(f);
     paintChanged();
     native_->qw->update();
+}
+
+int Chart::legendWidth() const {
+    // As the legend is drawn: a mark, the text, a gap to the next.
+    const QFontMetrics fm(native_->qw->font());
+    int x = PadLeft, end = 0;
+    for (const std::string* text : {&leftCaption, &lineCaption, &rightCaption, &markCaption}) {
+        if (text->empty()) continue;
+        const int advance = fm.horizontalAdvance(QString::fromUtf8(text->c_str()));
+        end = x + 16 + advance + 2;
+        x += 16 + advance + 14;
+    }
+    return end;
 }
 
 std::string Chart::tipAt(int x, int y) const {

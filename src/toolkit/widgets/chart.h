@@ -28,6 +28,8 @@ public:
     void select(int row);
     void setFont(const Font& f);
     std::function<void()> Change;
+    // The columns that cut their head or a row's text short, each as "HEAD needs N of M".
+    std::vector<std::string> clippedColumns() const;
 
 private:
     friend struct TableAccess;
@@ -57,6 +59,8 @@ public:
     void setFont(const Font& f);
     // The tip of the point nearest (x, y) of the control, within a few pixels; empty if none.
     std::string tipAt(int x, int y) const;
+    // The legend's width from the chart's left edge, in pixels.
+    int legendWidth() const;
 
 private:
     Figures figures_;
