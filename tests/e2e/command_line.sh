@@ -52,10 +52,10 @@ env -u DISPLAY QT_QPA_PLATFORM=xcb "$ZOLTA_BINARY" --help >/dev/full 2>/dev/null
 
 # After --, a picture named --help opens in the game, which keeps running.
 game="$E2E_TMP/game"
-mkdir -p "$game/lib" "$E2E_TMP/work"
+mkdir -p "$game/lib" "$E2E_TMP/pictures"
 cp "$ZOLTA_BINARY" "$game/zolta"
-cp "$fixtures/quad.jpg" "$E2E_TMP/work/--help"
-(cd "$E2E_TMP/work" && QT_QPA_PLATFORM=offscreen exec timeout 3 "$game/zolta" -- --help >"$E2E_TMP/out" 2>&1)
+cp "$fixtures/quad.jpg" "$E2E_TMP/pictures/--help"
+(cd "$E2E_TMP/pictures" && QT_QPA_PLATFORM=offscreen exec timeout 3 "$game/zolta" -- --help >"$E2E_TMP/out" 2>&1)
 rc=$?
 [[ $rc == 124 ]] || fail "zolta -- --help ended with $rc instead of playing: $(<"$E2E_TMP/out")"
 [[ ! -s "$E2E_TMP/out" ]] || fail "zolta -- --help printed: $(<"$E2E_TMP/out")"
