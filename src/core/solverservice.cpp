@@ -395,6 +395,16 @@ std::optional<Step> Service::take() {
     return s;
 }
 
+std::optional<Step> Service::takePlan() {
+    adopt(stagedPath(board_, n_), StepKind::Plan);
+    if (plan_.empty()) {
+        forgetPlan();
+        waiting_ = false;
+        return std::nullopt;
+    }
+    return take();
+}
+
 std::optional<Step> Service::poll() {
     const std::lock_guard lock(m_);
     if (!waiting_) return std::nullopt;
@@ -417,13 +427,7 @@ std::optional<Step> Service::poll() {
     const bool nearOver = near_ && near_->done;
     if (t >= pressed_ + options_.planAt || (nearOver && !shortestOn)) {
         cancel(near_);
-        adopt(stagedPath(board_, n_), StepKind::Plan);
-        if (plan_.empty()) {
-            forgetPlan();
-            waiting_ = false;
-            return std::nullopt;
-        }
-        return take();
+        return takePlan();
     }
     return std::nullopt;
 }
@@ -485,13 +489,7 @@ std::optional<Step> Service::poll5() {
     if (t >= pressed_ + options_.planAt || !on) {
         // Without the tables (or, on a machine far too busy, without a solution in time).
         cancel(near5_);
-        adopt(stagedPath(board_, n_), StepKind::Plan);
-        if (plan_.empty()) {
-            forgetPlan();
-            waiting_ = false;
-            return std::nullopt;
-        }
-        return take();
+        return takePlan();
     }
     return std::nullopt;
 }

@@ -133,6 +133,8 @@ private:
     Known known() const;
     // H.
     std::optional<Step> take();
+    // H's last resort: the staged plan of the board in play, its first step, or nothing.
+    std::optional<Step> takePlan();
     // H on 5 x 5.
     void startNear5(size_t target, bool openOnly = false);
     void offer5(Job& job, const std::vector<int16_t>& path);
